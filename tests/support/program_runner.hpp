@@ -1,0 +1,88 @@
+// Runs a built program in a fresh temporary working directory, the way a user
+// runs it: files in, files out, exit status and standard error observed.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace testing_support {
+
+struct RunResult {
+  int status = -1;     // exit status; 128 + signal number when killed
+  std::string out;     // what the program wrote to standard output
+  std::string err;     // what it wrote to standard error
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "solvers-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream f(path_ / name, std::ios::binary);
+    f << bytes;
+    if (!f) throw std::runtime_error("cannot write " + name);
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream f(path_ / name, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + name);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs `program` with `dir` as its working directory and no arguments.
+// Standard input is /dev/null. When `stdout_path` is given, standard output
+// goes there (e.g. "/dev/full") instead of being captured.
+inline RunResult runProgram(const std::string& program, const TempDir& dir,
+                            const std::string& stdout_path = "") {
+  TempDir capture;
+  const std::string out_file = stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
+  const std::string err_file = (capture.path() / "err").string();
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
+  RunResult r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (stdout_path.empty()) r.out = capture.read("out");
+  r.err = capture.read("err");
+  return r;
+}
+
+}  // namespace testing_support

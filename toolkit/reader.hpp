@@ -1,0 +1,45 @@
+// Byte-level reader of unsigned decimal numbers.
+//
+// readInt(x) skips every byte that, taken as a signed 8-bit value, is below
+// '0' (controls, blank, punctuation such as '-' and '+', and bytes 128..255),
+// takes the byte that ends the skip as the first digit whatever it is
+// ('x' counts as 72), then accumulates decimal digits in the width of x with
+// two's-complement wrap-around. The byte that ends the number is consumed.
+//   "  42\n" -> 42      "-7" -> 7      "x5" -> 725      "12a5" -> 12, then 5
+//
+// Returns false, leaving x untouched, when the input ends before a number
+// begins; a number that runs into the end of input is complete.
+// Cost per byte: one getc_unlocked, one comparison, at most one multiply-add.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+
+namespace toolkit_detail {
+
+template <class Int>
+inline bool readIntImpl(Int& x, std::FILE* in) {
+  using U = std::make_unsigned_t<Int>;
+  int c = getc_unlocked(in);
+  // EOF (-1) is below '0' too, so it costs nothing until a byte is skipped.
+  while (static_cast<signed char>(c) < '0') {
+    if (c == EOF) return false;
+    c = getc_unlocked(in);
+  }
+  U v = static_cast<U>(c - '0');
+  for (c = getc_unlocked(in); static_cast<unsigned>(c - '0') < 10u; c = getc_unlocked(in))
+    v = static_cast<U>(v * 10u + static_cast<U>(c - '0'));
+  x = static_cast<Int>(v);  // modular since C++20
+  return true;
+}
+
+}  // namespace toolkit_detail
+
+inline bool readInt(std::int32_t& x, std::FILE* in = stdin) {
+  return toolkit_detail::readIntImpl(x, in);
+}
+
+inline bool readInt(std::int64_t& x, std::FILE* in = stdin) {
+  return toolkit_detail::readIntImpl(x, in);
+}

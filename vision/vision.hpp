@@ -1,0 +1,52 @@
+// Visibility solver: positions 1..n with integer heights along a line; a
+// viewer stands at position 0. Positions 2..n are eliminated highest
+// threshold first (the height at 0 of the line through a position and its
+// current left neighbour), with a segment tree of positions over a doubly
+// linked list. The sorted thresholds answer "how many positions does a viewer
+// at height h see" as "how many recorded thresholds lie strictly below h".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace vision {
+
+// Largest n for which every array access stays in bounds: r[n] holds n + 1
+// and removing the last live position writes l[n + 1].
+inline constexpr int kMaxN = 100008;
+
+extern int n;
+extern int A[kMaxN + 2];  // heights, A[1..n]
+extern int l[kMaxN + 2];  // left links; -1 marks a removed position
+extern int r[kMaxN + 1];  // right links; n + 1 is the end marker
+extern int T[400040];     // segment tree of positions over 2..n
+extern int p;             // position being removed, then its right neighbour
+extern std::vector<double> B;  // recorded thresholds
+
+// Threshold of position i in extended precision; -1e15 once i is removed.
+long double f(int i);
+// Whether x beats y: f(x) rounded to double against f(y) unrounded.
+bool cmp(int x, int y);
+void Update(int k);
+void Build(int k, int lo, int hi);   // requires lo <= hi
+void Modify(int k, int lo, int hi);  // refresh the path to the leaf of p
+void del(int i);
+void Process();  // one elimination step; needs a live position in 2..n
+
+// Fills the thresholds for heights A[1..n] into B (unsorted, in removal
+// order, with -1.0 for position 1 first). n = 0 leaves B empty.
+void eliminate();
+
+// Number of entries of the sorted B strictly below x, compared exactly.
+int countBelow(std::int64_t x);
+
+// Clears all state a run leaves behind, so that run() can be called again.
+void reset();
+
+// The whole program on open streams. Writes one flushed line per query to
+// `out`. On bad input or a failed write it writes one line to `err` (when
+// not null) and returns 1; answers already written stay. Returns 0 otherwise.
+int run(std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace vision
