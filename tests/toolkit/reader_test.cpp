@@ -1,0 +1,119 @@
+#include "toolkit/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A real stdio stream over the given bytes, read as the programs read files.
+class Stream {
+ public:
+  explicit Stream(const std::string& bytes) : f_(std::tmpfile()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f_);
+    std::rewind(f_);
+  }
+  ~Stream() { std::fclose(f_); }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  std::FILE* get() const { return f_; }
+  int next() const { return std::fgetc(f_); }
+
+ private:
+  std::FILE* f_;
+};
+
+struct Case32 {
+  std::string input;
+  std::vector<std::int32_t> values;  // what successive calls read
+  int after;                         // the byte left for the next reader, EOF at the end
+};
+
+TEST(ReadInt, ByteRules32) {
+  const std::vector<Case32> cases = {
+      {"  42\n", {42}, EOF},               // the newline is consumed
+      {"  42\n9", {42}, '9'},
+      {"-7", {7}, EOF},                    // no sign
+      {"+7 ", {7}, EOF},
+      {"x5", {725}, EOF},                  // 'x' ends the skip and counts as 72
+      {"12a5", {12, 5}, EOF},              // 'a' ends 12 and is consumed
+      {":", {10}, EOF},
+      {"A0", {170}, EOF},
+      {"\x7f", {79}, EOF},
+      {"\x80\xff\xc3\xa9" "31", {31}, EOF},  // high bytes skip like blanks
+      {"\t\r\n\v\f 0", {0}, EOF},
+      {"007", {7}, EOF},
+      {"1,2;3", {1, 2, 3}, EOF},
+      {"2147483647", {2147483647}, EOF},
+      {"2147483648", {INT32_MIN}, EOF},    // wraps modulo 2^32
+      {"4294967295", {-1}, EOF},
+      {"4294967296", {0}, EOF},
+      {"4294967297", {1}, EOF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    Stream s(c.input);
+    for (std::int32_t want : c.values) {
+      std::int32_t x = -12345;
+      ASSERT_TRUE(readInt(x, s.get()));
+      EXPECT_EQ(x, want);
+    }
+    EXPECT_EQ(s.next(), c.after);
+  }
+}
+
+TEST(ReadInt, SixtyFourBitWidth) {
+  Stream s("9223372036854775807 9223372036854775808 18446744073709551615 18446744073709551616 "
+           "4294967296");
+  std::int64_t x = 0;
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, INT64_MAX);
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, INT64_MIN);
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, -1);
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, 0);
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, 4294967296);  // no 32-bit wrap at this width
+}
+
+TEST(ReadInt, EndOfInputBeforeANumberIsReportedAndLeavesTheValue) {
+  const std::vector<std::string> inputs = {"", " ", "\n\n-+ \x80\xff", std::string("\0\0", 2)};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE("input size " + std::to_string(input.size()));
+    Stream s(input);
+    std::int32_t x = 99;
+    EXPECT_FALSE(readInt(x, s.get()));
+    EXPECT_EQ(x, 99);
+    std::int64_t y = 98;
+    EXPECT_FALSE(readInt(y, s.get()));  // and again: it stays at the end
+    EXPECT_EQ(y, 98);
+  }
+}
+
+TEST(ReadInt, NumberAtTheVeryEndThenEnd) {
+  Stream s("5 17");
+  std::int32_t x = 0;
+  ASSERT_TRUE(readInt(x, s.get()));
+  ASSERT_TRUE(readInt(x, s.get()));
+  EXPECT_EQ(x, 17);
+  EXPECT_FALSE(readInt(x, s.get()));
+  EXPECT_EQ(x, 17);
+}
+
+TEST(ReadInt, DefaultsToStandardInput) {
+  Stream s("  314 ");
+  std::FILE* saved = stdin;
+  stdin = s.get();  // glibc's stdin is an assignable FILE*
+  std::int32_t x = 0;
+  const bool ok = readInt(x);
+  stdin = saved;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(x, 314);
+}
+
+}  // namespace
