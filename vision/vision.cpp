@@ -1,6 +1,7 @@
 #include "vision/vision.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <charconv>
@@ -23,8 +24,23 @@ int p;
 std::vector<double> B;
 
 namespace {
+
 // Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
 constexpr long double kRemoved = -1e15L;
+
+// Each position's threshold rounded to double, and whether that rounding
+// went up, kept in step with its left link, so that the tree compares stored
+// values instead of recomputing f at every node. The pair decides cmp
+// exactly: a double above round(f(y)) is above f(y), one below it is below,
+// and round(f(y)) itself is above f(y) exactly when the rounding went up.
+double Fr[kMaxN + 2];
+bool Fup[kMaxN + 2];
+
+void refresh(int i);
+
+// cmp(x, y) from the stored pairs.
+bool beats(int x, int y) { return Fr[x] > Fr[y] || (Fr[x] == Fr[y] && Fup[y]); }
+
 }  // namespace
 
 long double f(int i) {
@@ -44,10 +60,40 @@ bool cmp(int x, int y) {
   return static_cast<long double>(fx) > f(y);
 }
 
+namespace {
+
+void refresh(int i) {
+  const long double v = f(i);
+  Fr[i] = static_cast<double>(v);
+  Fup[i] = static_cast<long double>(Fr[i]) > v;
+}
+
+// The inner nodes from node k (over lo..hi) down to the leaf of position q,
+// top first; returns how many. Fewer than 32 for any range of positions.
+int pathFrom(int k, int lo, int hi, int q, int* path) {
+  int depth = 0;
+  while (lo < hi) {
+    path[depth++] = k;
+    const int mid = (lo + hi) / 2;
+    if (mid < q) {
+      k = 2 * k + 1;
+      lo = mid + 1;
+    } else {
+      k = 2 * k;
+      hi = mid;
+    }
+  }
+  return depth;
+}
+
+int pathTo(int q, int* path) { return pathFrom(1, 2, n, q, path); }
+
+}  // namespace
+
 void Update(int k) {
   const int left = T[2 * k];
   const int right = T[2 * k + 1];
-  T[k] = cmp(right, left) ? right : left;
+  T[k] = beats(right, left) ? right : left;
 }
 
 void Build(int k, int lo, int hi) {
@@ -62,13 +108,8 @@ void Build(int k, int lo, int hi) {
 }
 
 void Modify(int k, int lo, int hi) {
-  if (lo == hi) return;
-  const int mid = (lo + hi) / 2;
-  if (mid < p)
-    Modify(2 * k + 1, mid + 1, hi);
-  else
-    Modify(2 * k, lo, mid);
-  Update(k);
+  int path[32];
+  for (int depth = pathFrom(k, lo, hi, p, path); depth > 0;) Update(path[--depth]);
 }
 
 void del(int i) {
@@ -81,41 +122,78 @@ void Process() {
   B.push_back(static_cast<double>(f(p)));
   del(p);
   l[p] = -1;
-  Modify(1, 2, n);
+  refresh(p);
   const int s = r[p];
   if (s <= n) {
-    p = s;
-    Modify(1, 2, n);
+    refresh(s);
+    // The tree must end as if rebuilt: every node whose subtree holds p or s
+    // recomputed after its children. Refresh s's path first, below the node
+    // where it meets p's path, stopping once a node's winner is unchanged and
+    // not s (nothing above it changes from this side); p's full refresh then
+    // covers the rest. Same tree as refreshing both paths from the root.
+    int ps[32];
+    int ss[32];
+    const int dp = pathTo(p, ps);
+    const int ds = pathTo(s, ss);
+    int shared = 0;
+    while (shared < dp && shared < ds && ps[shared] == ss[shared]) ++shared;
+    for (int i = ds - 1; i >= shared; --i) {
+      const int k = ss[i];
+      const int before = T[k];
+      Update(k);
+      if (T[k] == before && before != s) break;
+    }
   }
+  Modify(1, 2, n);
+  if (s <= n) p = s;
 }
 
-void eliminate() {
+void prepare() {
   if (n <= 0) return;  // no position, nothing seen
   if (n > 1) {
     for (int i = 2; i <= n; ++i) {
       l[i] = i - 1;
       r[i] = i + 1;
+      refresh(i);
     }
     Build(1, 2, n);
   }
   B.push_back(-1.0);  // position 1, never removed
+}
+
+void eliminate() {
+  prepare();
   for (int step = 1; step < n; ++step) Process();
 }
 
+void sortThresholds() { std::sort(B.begin(), B.end()); }
+
 int countBelow(std::int64_t x) {
-  const long double q = static_cast<long double>(x);  // exact for every 64-bit value
-  std::size_t first = 0;
-  std::size_t len = B.size();
-  while (len > 0) {
-    const std::size_t half = len / 2;
-    if (static_cast<long double>(B[first + half]) < q) {
-      first += half + 1;
-      len -= half + 1;
-    } else {
-      len = half;
+  // For a double b and the exact value x, b < x exactly when b < u, with u
+  // the least double not below x: the search then compares doubles only.
+  double u = static_cast<double>(x);
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (x > kExact || x < -kExact) {
+    const long double exact = static_cast<long double>(x);  // holds any 64-bit value
+    if (static_cast<long double>(u) < exact) {
+      // One step up: |u| >= 2^53 here, so it is finite and not zero.
+      const auto bits = std::bit_cast<std::uint64_t>(u);
+      u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);
     }
   }
-  return static_cast<int>(first);
+  // The first entry not below u, by halving without branches; both possible
+  // next probes are fetched ahead, so the loads of successive steps overlap.
+  if (B.empty()) return 0;
+  const double* base = B.data();
+  std::size_t len = B.size();
+  while (len > 1) {
+    const std::size_t half = len / 2;
+    __builtin_prefetch(base + half / 2);
+    __builtin_prefetch(base + half + half / 2);
+    base = base[half] < u ? base + half : base;
+    len -= half;
+  }
+  return static_cast<int>(static_cast<std::size_t>(base - B.data()) + (*base < u));
 }
 
 void reset() {
@@ -161,7 +239,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (!readInt(A[i], in)) return fail(err, "the input ends after %d of %d heights", i - 1, n);
 
   eliminate();
-  std::sort(B.begin(), B.end());
+  sortThresholds();
 
   std::int32_t q = 0;
   if (!readInt(q, in)) return fail(err, "the input ends before the number of queries");

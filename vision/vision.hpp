@@ -34,11 +34,19 @@ void Modify(int k, int lo, int hi);  // refresh the path to the leaf of p
 void del(int i);
 void Process();  // one elimination step; needs a live position in 2..n
 
-// Fills the thresholds for heights A[1..n] into B (unsorted, in removal
-// order, with -1.0 for position 1 first). n = 0 leaves B empty.
+// Links positions 1..n, builds the tree over 2..n (when n > 1) and records
+// -1.0 for position 1 (when n > 0): the state before the first Process().
+void prepare();
+
+// prepare(), then n - 1 steps: fills B with the thresholds of heights
+// A[1..n], unsorted, in removal order after the -1.0 of position 1.
 void eliminate();
 
-// Number of entries of the sorted B strictly below x, compared exactly.
+// Sorts B ascending.
+void sortThresholds();
+
+// Number of entries of the sorted B strictly below x, compared exactly: x
+// is never rounded to a double that could pass or reach an entry.
 int countBelow(std::int64_t x);
 
 // Clears all state a run leaves behind, so that run() can be called again.

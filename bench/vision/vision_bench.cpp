@@ -1,0 +1,173 @@
+// Capacity run of vision, each figure beside a baseline measured in the same
+// run: n = 100,008 heights across the 32-bit range, q = 1,000,000 queries up
+// to the 64-bit maximum. Prints the best of several repetitions.
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "toolkit/reader.hpp"
+#include "vision/vision.hpp"
+
+namespace {
+
+constexpr int kQueries = 1000000;
+constexpr int kRepeat = 5;
+
+double seconds(const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < kRepeat; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  return best;
+}
+
+std::FILE* openOrDie(const std::string& path, const char* mode) {
+  std::FILE* f = std::fopen(path.c_str(), mode);
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  return f;
+}
+
+volatile std::int64_t sink;
+
+}  // namespace
+
+int main() {
+  char dir_template[] = "/tmp/vision-bench-XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) return 1;
+  const std::string dir = dir_template;
+  const std::string in_path = dir + "/vision05.in";
+  const std::string out_path = dir + "/vision05.out";
+
+  // The capacity input.
+  std::mt19937_64 g(12345);
+  std::vector<std::int32_t> heights(vision::kMaxN);
+  std::vector<std::int64_t> queries(kQueries);
+  {
+    std::FILE* f = openOrDie(in_path, "w");
+    std::fprintf(f, "%d\n", vision::kMaxN);
+    for (auto& h : heights) {
+      h = static_cast<std::int32_t>(static_cast<std::uint32_t>(g()));
+      std::fprintf(f, "%" PRIu32 " ", static_cast<std::uint32_t>(h));
+    }
+    std::fprintf(f, "\n%d\n", kQueries);
+    for (int i = 0; i < kQueries; ++i) {
+      // Half within the range of the thresholds, half anywhere up to INT64_MAX.
+      queries[i] = i % 2 ? static_cast<std::int64_t>(g() >> 1)
+                         : static_cast<std::int64_t>(g() % (std::uint64_t{1} << 48));
+      std::fprintf(f, "%" PRId64 "\n", queries[i]);
+    }
+    std::fclose(f);
+  }
+  std::FILE* probe = openOrDie(in_path, "r");
+  std::fseek(probe, 0, SEEK_END);
+  const double megabytes = static_cast<double>(std::ftell(probe)) / 1e6;
+  std::fclose(probe);
+
+  // 1. Reading the same bytes: readInt against scanf.
+  auto readAll = [&](bool fast) {
+    std::FILE* f = openOrDie(in_path, "r");
+    std::int64_t sum = 0;
+    std::int32_t x = 0;
+    std::int64_t y = 0;
+    for (int i = 0; i < vision::kMaxN + 2; ++i) {
+      if (fast) readInt(x, f); else (void)std::fscanf(f, "%d", &x);
+      sum += x;
+    }
+    for (int i = 0; i < kQueries; ++i) {
+      if (fast) readInt(y, f); else (void)std::fscanf(f, "%" SCNd64, &y);
+      sum += y;
+    }
+    sink = sum;
+    std::fclose(f);
+  };
+  const double t_read = seconds([&] { readAll(true); });
+  const double t_scanf = seconds([&] { readAll(false); });
+
+  // 2. Elimination and sort, against the sort alone on the same values.
+  std::vector<double> recorded;
+  const double t_elim = seconds([&] {
+    vision::reset();
+    vision::n = vision::kMaxN;
+    std::copy(heights.begin(), heights.end(), vision::A + 1);
+    vision::eliminate();
+    vision::sortThresholds();
+    recorded = vision::B;
+  });
+  const double t_sort_only = seconds([&] {
+    std::vector<double> shuffled = recorded;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(7));
+    std::sort(shuffled.begin(), shuffled.end());
+    sink = static_cast<std::int64_t>(shuffled[0]);
+  });
+
+  // 3. The query searches, against a plain binary search in double.
+  std::vector<std::string> lines(kQueries);
+  const double t_search = seconds([&] {
+    std::int64_t sum = 0;
+    for (std::int64_t x : queries) sum += vision::countBelow(x);
+    sink = sum;
+  });
+  const double t_plain = seconds([&] {
+    std::int64_t sum = 0;
+    for (std::int64_t x : queries)
+      sum += std::lower_bound(recorded.begin(), recorded.end(), static_cast<double>(x)) -
+             recorded.begin();
+    sink = sum;
+  });
+  for (int i = 0; i < kQueries; ++i) lines[i] = std::to_string(vision::countBelow(queries[i])) + "\n";
+
+  // 4. The whole run against its I/O floor: the same reads and the same
+  // flushed lines, nothing computed.
+  const double t_run = seconds([&] {
+    vision::reset();
+    std::FILE* in = openOrDie(in_path, "r");
+    std::FILE* out = openOrDie(out_path, "w");
+    if (vision::run(in, out, stderr) != 0) std::exit(1);
+    std::fclose(in);
+    std::fclose(out);
+  });
+  const double t_floor = seconds([&] {
+    std::FILE* in = openOrDie(in_path, "r");
+    std::FILE* out = openOrDie(out_path, "w");
+    std::int32_t x = 0;
+    std::int64_t y = 0;
+    for (int i = 0; i < vision::kMaxN + 2; ++i) readInt(x, in);
+    for (int i = 0; i < kQueries; ++i) {
+      readInt(y, in);
+      std::fwrite(lines[i].data(), 1, lines[i].size(), out);
+      std::fflush(out);
+    }
+    std::fclose(in);
+    std::fclose(out);
+  });
+
+  std::printf("vision capacity run: n = %d, q = %d, input %.1f MB, best of %d\n", vision::kMaxN,
+              kQueries, megabytes, kRepeat);
+  std::printf("%-34s %12s %12s %8s\n", "figure", "measured", "baseline", "ratio");
+  std::printf("%-34s %9.1f MB/s %7.1f MB/s %7.2fx  (readInt / scanf, goal >= 5)\n",
+              "read throughput", megabytes / t_read, megabytes / t_scanf, t_scanf / t_read);
+  std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: the sort alone)\n",
+              "elimination + sort", t_elim * 1e3, t_sort_only * 1e3, t_elim / t_sort_only);
+  std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: double lower_bound)\n",
+              "query searches (1e6)", t_search * 1e3, t_plain * 1e3, t_search / t_plain);
+  std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: I/O floor, goal <= 1.1)\n",
+              "whole run", t_run * 1e3, t_floor * 1e3, t_run / t_floor);
+  std::remove(in_path.c_str());
+  std::remove(out_path.c_str());
+  rmdir(dir.c_str());
+  return 0;
+}
