@@ -107,9 +107,25 @@ void Build(int k, int lo, int hi) {
   Update(k);
 }
 
+namespace {
+
+// Starts the loads an upward refresh of the path will need, so that their
+// cache misses overlap instead of following one another.
+void warm(const int* path, int depth) {
+  for (int i = 0; i < depth; ++i) {
+    const int k = path[i];
+    __builtin_prefetch(&Fr[T[2 * k]]);
+    __builtin_prefetch(&Fr[T[2 * k + 1]]);
+  }
+}
+
+}  // namespace
+
 void Modify(int k, int lo, int hi) {
   int path[32];
-  for (int depth = pathFrom(k, lo, hi, p, path); depth > 0;) Update(path[--depth]);
+  const int depth = pathFrom(k, lo, hi, p, path);
+  warm(path, depth);
+  for (int i = depth; i > 0;) Update(path[--i]);
 }
 
 void del(int i) {
@@ -119,6 +135,8 @@ void del(int i) {
 
 void Process() {
   p = T[1];
+  __builtin_prefetch(&r[p]);
+  __builtin_prefetch(&A[p]);
   B.push_back(static_cast<double>(f(p)));
   del(p);
   l[p] = -1;
@@ -135,6 +153,7 @@ void Process() {
     int ss[32];
     const int dp = pathTo(p, ps);
     const int ds = pathTo(s, ss);
+    warm(ss, ds);
     int shared = 0;
     while (shared < dp && shared < ds && ps[shared] == ss[shared]) ++shared;
     for (int i = ds - 1; i >= shared; --i) {

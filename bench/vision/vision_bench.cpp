@@ -19,7 +19,13 @@
 namespace {
 
 constexpr int kQueries = 1000000;
-constexpr int kRepeat = 5;
+constexpr int kRepeat = 7;
+
+double seconds1(const std::function<void()>& work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 double seconds(const std::function<void()>& work) {
   double best = 1e300;
@@ -131,16 +137,17 @@ int main() {
   for (int i = 0; i < kQueries; ++i) lines[i] = std::to_string(vision::countBelow(queries[i])) + "\n";
 
   // 4. The whole run against its I/O floor: the same reads and the same
-  // flushed lines, nothing computed.
-  const double t_run = seconds([&] {
+  // flushed lines, nothing computed. Alternated, so that a change in the
+  // machine's load hits both alike.
+  auto wholeRun = [&] {
     vision::reset();
     std::FILE* in = openOrDie(in_path, "r");
     std::FILE* out = openOrDie(out_path, "w");
     if (vision::run(in, out, stderr) != 0) std::exit(1);
     std::fclose(in);
     std::fclose(out);
-  });
-  const double t_floor = seconds([&] {
+  };
+  auto ioFloor = [&] {
     std::FILE* in = openOrDie(in_path, "r");
     std::FILE* out = openOrDie(out_path, "w");
     std::int32_t x = 0;
@@ -153,7 +160,13 @@ int main() {
     }
     std::fclose(in);
     std::fclose(out);
-  });
+  };
+  double t_run = 1e300;
+  double t_floor = 1e300;
+  for (int i = 0; i < kRepeat; ++i) {
+    t_run = std::min(t_run, seconds1(wholeRun));
+    t_floor = std::min(t_floor, seconds1(ioFloor));
+  }
 
   std::printf("vision capacity run: n = %d, q = %d, input %.1f MB, best of %d\n", vision::kMaxN,
               kQueries, megabytes, kRepeat);
