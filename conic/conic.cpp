@@ -32,9 +32,9 @@ Invariants invariants(const Conic& c) {
   v.trace = a22 + a11;
   v.det2 = a22 * a11 - a12 * a12;
   // a11 a22 a33 + 2 a12 a23 a13 - a22 a13^2 - a11 a23^2 - a33 a12^2, term by term.
-  v.det3 = ((((a11 * a22) * a33 + ((a12 + a12) * a23) * a13) - a13 * (a22 * a13)) -
-            a23 * (a11 * a23)) -
-           a12 * (a33 * a12);
+  v.det3 =
+      ((((a11 * a22) * a33 + ((a12 + a12) * a23) * a13) - a13 * (a22 * a13)) - a23 * (a11 * a23)) -
+      a12 * (a33 * a12);
   return v;
 }
 
