@@ -98,7 +98,8 @@ class Reader {
       failedTest_ = test;
       failedNumber_ = number;
       ended_ = std::feof(in_) != 0;
-      error_ = std::ferror(in_) != 0 ? errno : 0;
+      readError_ = std::ferror(in_) != 0;
+      errno_ = errno;
     }
     // End of input stays the end. After a read error the rest is unreliable.
     if (std::feof(in_) != 0 || std::ferror(in_) != 0) {
@@ -116,9 +117,9 @@ class Reader {
   bool failed() const { return failedTest_ != 0; }
 
   int report(std::FILE* err, int count) const {
-    if (error_ != 0)
+    if (readError_)
       return fail(err, "cannot read number %d of test %d of %d: %s", failedNumber_, failedTest_,
-                  count, std::strerror(error_));
+                  count, std::strerror(errno_));
     if (ended_)
       return fail(err,
                   "the input ends at number %d of test %d of %d; the fields not read kept their "
@@ -137,7 +138,8 @@ class Reader {
   int failedTest_ = 0;  // 1-based; 0 while every read succeeded
   int failedNumber_ = 0;
   bool ended_ = false;
-  int error_ = 0;
+  bool readError_ = false;
+  int errno_ = 0;
 };
 
 void readConic(Reader& reader, Conic& c, int test, int first) {
