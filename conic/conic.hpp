@@ -1,0 +1,68 @@
+// Conic checker: for each test, two conics given by the coefficients of
+// a11 x^2 + a12 xy + a22 y^2 + a13 x + a23 y + a33 = 0. The answer is "Y" when
+// their invariants under rotation and translation (trace and determinant of
+// the quadratic part, determinant of the full symmetric matrix) agree within
+// 1e-9, else "N". Equations that differ by a common factor are not the same:
+// nothing is normalised.
+#pragma once
+
+#include <cstdio>
+
+namespace conic {
+
+// After halving, the first six fields are the symmetric matrix
+// (a11 a12 a13 / a12 a22 a23 / a13 a23 a33).
+struct Conic {
+  double a11;    // x^2, as read
+  double a12;    // xy, halved
+  double a22;    // y^2, as read
+  double a13;    // x, halved
+  double a23;    // y, halved
+  double a33;    // constant term, as read
+  double trace;  // invariants, rounded to double when stored
+  double det2;
+  double det3;
+};
+
+extern Conic C1;  // first conic of the current test
+extern Conic C2;  // second conic
+extern int Case;  // carried, never used
+extern int MOD;   // carried, never used; 99990001
+
+// An invariant triple in extended precision, before rounding to double.
+struct Invariants {
+  long double trace;
+  long double det2;
+  long double det3;
+};
+
+// Halves a12, a13 and a23 in place (stored as doubles), then computes the
+// invariants in extended precision, stores them rounded in c and returns
+// them unrounded.
+Invariants prepare(Conic& c);
+
+// Invariants of c's six stored coefficients, in extended precision, in the
+// fixed order of operations; c is not changed.
+Invariants invariants(const Conic& c);
+
+// Whether a stored (rounded) invariant and an unrounded one count as equal:
+// their difference, taken in extended precision, lies within the closed
+// interval [-t, t], t being the double nearest 1e-9. A NaN difference is equal.
+bool same(double stored, long double unrounded);
+
+// The verdict: first's stored invariants against second's unrounded ones, in
+// the order trace, det2, det3.
+bool congruent(const Conic& first, const Invariants& second);
+
+// Zeroes C1 and C2, the state a run leaves, so run() can be called again.
+void reset();
+
+// The whole program on open streams: a count, then twelve numbers per test;
+// one "Y" or "N" line per test to `out`. A coefficient that cannot be read
+// keeps its field's previous value and the verdicts are still written, but the
+// run then ends with one line on `err` (when not null) and returns 1. A count
+// that cannot be read or is negative, or a failed write, also returns 1;
+// lines already written stay. Returns 0 otherwise.
+int run(std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace conic
