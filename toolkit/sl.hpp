@@ -65,33 +65,33 @@ inline bool run(const char* T, int n, const char* P, int m, const int* pi) {
 
 namespace Z {
 
+// Inside the window P[L..R] == P[0..R-L], so a Z value that stops short of R
+// is taken as it stands; otherwise the match is known up to R and only the
+// characters beyond R are compared. The starting window is never consulted.
 inline void calc_z(const char* P, int m, int* z) {
   z[0] = m;
   if (m <= 1) return;
-  int L = 0, R = 0;  // window P[L..R] == P[0..R-L]; the start is never consulted
+  int L = 0, R = 0;
   for (int i = 1; i < m; ++i) {
-    int x;
-    if (i > R) {
-      x = 0;
-      while (i + x < m && P[i + x] == P[x]) ++x;
-      L = i;
-      R = i + x - 1;
-    } else {
+    int x = 0;
+    if (i <= R) {
       const int y = z[i - L];
       if (y <= R - i) {
-        x = y;
-      } else {
-        int j = R + 1;
-        while (j < m && P[j] == P[j - i]) ++j;
-        x = j - i;
-        L = i;
-        R = j - 1;
+        z[i] = y;
+        continue;
       }
+      x = R - i + 1;
     }
+    const char* s = P + i;
+    const int lim = m - i;
+    while (x < lim && s[x] == P[x]) ++x;
+    L = i;
+    R = i + x - 1;
     z[i] = x;
   }
 }
 
+// As calc_z with T in place of P from position i on; a match also stops at m.
 inline int run(const char* T, int n, const char* P, int m, const int* z) {
   const int lim0 = n < m ? n : m;
   int x0 = 0;
@@ -100,27 +100,17 @@ inline int run(const char* T, int n, const char* P, int m, const int* z) {
   if (n <= 1) return count;
   int L = 0, R = 0;
   for (int i = 1; i < n; ++i) {
-    // A match may run to the end of T or stop at m characters, whichever is first.
-    const int lim = n - i < m ? n : i + m;
-    int x;
-    if (i > R) {
-      int j = i;
-      while (j < lim && T[j] == P[j - i]) ++j;
-      x = j - i;
-      L = i;
-      R = j - 1;
-    } else {
-      const int y = z[i - L];
-      if (y <= R - i) {
-        x = y;
-      } else {
-        int j = R + 1;
-        while (j < lim && T[j] == P[j - i]) ++j;
-        x = j - i;
-        L = i;
-        R = j - 1;
-      }
+    int x = 0;
+    if (i <= R) {
+      // y < m here, so a position decided inside the window is no occurrence.
+      if (z[i - L] <= R - i) continue;
+      x = R - i + 1;
     }
+    const char* t = T + i;
+    const int lim = n - i < m ? n - i : m;
+    while (x < lim && t[x] == P[x]) ++x;
+    L = i;
+    R = i + x - 1;
     if (x == m) ++count;
   }
   return count;
