@@ -135,8 +135,13 @@ inline void radii(int len, int* rad) {
   for (int i = 1; i <= last; ++i) {
     int r = 1;
     if (R > i) {
-      r = rad[2 * C - i];
-      if (R - i < r) r = R - i;
+      // A mirror that ends inside the rightmost palindrome is this radius exactly.
+      const int mirror = rad[2 * C - i];
+      if (mirror < R - i) {
+        rad[i] = mirror;
+        continue;
+      }
+      r = R - i;
     }
     if (Checked) {
       while (i - r > 0 && i + r <= last && t[i + r] == t[i - r]) ++r;
