@@ -27,7 +27,8 @@
 // Cost: linear in the lengths; Manacher also makes two memchr passes over S.
 // Manacher serves texts up to SL::kManacherMaxLen characters; a longer text is
 // refused: neither ss nor rad is touched. A "$" or zero byte in S counts as an
-// ordinary character (the sentinels still end every expansion), so such a text
+// ordinary character (the sentinels still end every expansion, as if they were
+// characters found nowhere else), so such a text
 // gets the radii it would get with those bytes replaced by letters it lacks.
 // A negative len touches nothing. Manacher is not re-entrant (one ss).
 #pragma once
@@ -125,8 +126,8 @@ inline char ss[2 * kManacherMaxLen + 3];
 
 namespace manacher_detail {
 
-// Checked: the sentinels at 0 and e = 2len + 2 stop an expansion by position,
-// because the text itself may hold "$" or the zero byte.
+// Checked: the text holds "$" or a zero byte, which could match a sentinel, so
+// positions 0 and 2len + 2 end an expansion by index instead of by value.
 template <bool Checked>
 inline void radii(int len, int* rad) {
   const int last = 2 * len + 1;
