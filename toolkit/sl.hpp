@@ -27,10 +27,10 @@
 // Cost: linear in the lengths; Manacher also makes two memchr passes over S.
 // Manacher serves texts up to SL::kManacherMaxLen characters; a longer text is
 // refused: neither ss nor rad is touched. A "$" or zero byte in S counts as an
-// ordinary character (the sentinels still end every expansion, as if they were
-// characters found nowhere else), so such a text
-// gets the radii it would get with those bytes replaced by letters it lacks.
-// A negative len touches nothing. Manacher is not re-entrant (one ss).
+// ordinary character and the sentinels still end every expansion, as if found
+// nowhere else: such a text gets the radii it would get with those bytes
+// replaced by letters it lacks. A negative len touches nothing. Manacher is
+// not re-entrant (one ss).
 #pragma once
 
 #include <cstring>
