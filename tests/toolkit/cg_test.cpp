@@ -101,24 +101,24 @@ TEST(IsIntersect, DocumentedCasesInEveryOrdering) {
     bool want;
   };
   const std::vector<Case> cases = {
-      {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, true},             // crossing diagonals
-      {{{0, 0}, {2, 0}}, {{1, 0}, {1, 5}}, true},             // T-junction
-      {{{0, 0}, {1, 0}}, {{1, 0}, {2, 3}}, true},             // shared endpoint
-      {{{0, 0}, {1, 1}}, {{1 + 5e-10, 1}, {5, -3}}, true},    // endpoints 5e-10 apart
-      {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, true},             // collinear overlap
-      {{{0, 0}, {4, 0}}, {{1, 0}, {2, 0}}, true},             // collinear, one inside
-      {{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, true},             // collinear end to end
-      {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, false},            // collinear with a gap
-      {{{0, 0}, {2, 0}}, {{0, 1}, {2, 1}}, false},            // parallel, boxes apart
-      {{{0, 0}, {2, 2}}, {{1, 0}, {3, 2}}, false},            // parallel, boxes overlap
-      {{{0, 0}, {4, 4}}, {{3, 0}, {3.5, 1}}, false},          // stops short
-      {{{0, 0}, {2, 2}}, {{1, 1.1}, {0, 3}}, false},          // fails the second straddle
-      {{{0, 0}, {2, 0}}, {{1, 1e-10}, {1, 5}}, false},        // boxes apart by 1e-10
-      {{{0, 0}, {2, 2}}, {{1, 1 + 1e-10}, {0, 3}}, true},     // within the tolerance
-      {{{1, 1}, {1, 1}}, {{0, 0}, {2, 2}}, true},             // a point on the segment
-      {{{1, 1.5}, {1, 1.5}}, {{0, 0}, {2, 2}}, false},        // a point off it
-      {{{1, 1}, {1, 1}}, {{1, 1}, {1, 1}}, true},             // the same point twice
-      {{{0, 0}, {2, 2}}, {{2 + 2e-9, 2}, {5, -1}}, false},    // 2e-9 apart: no shared end
+      {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, true},           // crossing diagonals
+      {{{0, 0}, {2, 0}}, {{1, 0}, {1, 5}}, true},           // T-junction
+      {{{0, 0}, {1, 0}}, {{1, 0}, {2, 3}}, true},           // shared endpoint
+      {{{0, 0}, {1, 1}}, {{1 + 5e-10, 1}, {5, -3}}, true},  // endpoints 5e-10 apart
+      {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, true},           // collinear overlap
+      {{{0, 0}, {4, 0}}, {{1, 0}, {2, 0}}, true},           // collinear, one inside
+      {{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, true},           // collinear end to end
+      {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, false},          // collinear with a gap
+      {{{0, 0}, {2, 0}}, {{0, 1}, {2, 1}}, false},          // parallel, boxes apart
+      {{{0, 0}, {2, 2}}, {{1, 0}, {3, 2}}, false},          // parallel, boxes overlap
+      {{{0, 0}, {4, 4}}, {{3, 0}, {3.5, 1}}, false},        // stops short
+      {{{0, 0}, {2, 2}}, {{1, 1.1}, {0, 3}}, false},        // fails the second straddle
+      {{{0, 0}, {2, 0}}, {{1, 1e-10}, {1, 5}}, false},      // boxes apart by 1e-10
+      {{{0, 0}, {2, 2}}, {{1, 1 + 1e-10}, {0, 3}}, true},   // within the tolerance
+      {{{1, 1}, {1, 1}}, {{0, 0}, {2, 2}}, true},           // a point on the segment
+      {{{1, 1.5}, {1, 1.5}}, {{0, 0}, {2, 2}}, false},      // a point off it
+      {{{1, 1}, {1, 1}}, {{1, 1}, {1, 1}}, true},           // the same point twice
+      {{{0, 0}, {2, 2}}, {{2 + 2e-9, 2}, {5, -1}}, false},  // 2e-9 apart: no shared end
   };
   for (const Case& c : cases) {
     for (const auto& [a, b] : orderings(c.s, c.t)) {
@@ -148,7 +148,9 @@ bool exactIntersect(IPo P, IPo Q, IPo R, IPo S) {
   return isgn(icross(R, P, Q)) * isgn(icross(S, P, Q)) != 1;
 }
 
-Po toPo(IPo p, double scale) { return {static_cast<double>(p.x) * scale, static_cast<double>(p.y) * scale}; }
+Po toPo(IPo p, double scale) {
+  return {static_cast<double>(p.x) * scale, static_cast<double>(p.y) * scale};
+}
 
 // Small grids, where collinear, touching and degenerate pairs are common. The
 // quarter grid keeps every value exact while the cross products stay far from
@@ -159,7 +161,9 @@ TEST(IsIntersect, RandomSmallGridsAgainstExactDecision) {
   for (int it = 0; it < 200000; ++it) {
     const double scale = it % 2 == 0 ? 1.0 : 0.25;
     const std::uint64_t span = it % 3 == 0 ? 3 : 7;  // coordinates in [-(span/2), span/2]
-    auto coord = [&] { return static_cast<std::int64_t>(rng() % span) - static_cast<std::int64_t>(span / 2); };
+    auto coord = [&] {
+      return static_cast<std::int64_t>(rng() % span) - static_cast<std::int64_t>(span / 2);
+    };
     IPo q[4];
     for (IPo& p : q) p = {coord(), coord()};
     const bool want = exactIntersect(q[0], q[1], q[2], q[3]);
@@ -194,11 +198,11 @@ TEST(IsIntersect, LargeCoordinatesDecideExactly) {
     while (c >= a) c -= a, d -= b;
     const IPo P{0, 0}, Q{a, b}, left{c, d}, right{a - c, b - d}, on{a, b};
     const IPo pairs[][2] = {
-        {left, {c + a, d + b}},       // both a unit of area to the left: apart
-        {left, right},                // one each side: they cross
-        {{c - 1, d}, {c + 1, d}},     // a short piece across the line
-        {on, {on.x + 5, on.y - 3}},   // shares Q
-        {{a - c, b - d}, {a, b + 1}}, // right of the line, ends above Q
+        {left, {c + a, d + b}},        // both a unit of area to the left: apart
+        {left, right},                 // one each side: they cross
+        {{c - 1, d}, {c + 1, d}},      // a short piece across the line
+        {on, {on.x + 5, on.y - 3}},    // shares Q
+        {{a - c, b - d}, {a, b + 1}},  // right of the line, ends above Q
     };
     for (const auto& pr : pairs) {
       const bool want = exactIntersect(P, Q, pr[0], pr[1]);

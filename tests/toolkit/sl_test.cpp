@@ -174,19 +174,19 @@ TEST(Matchers, DocumentedExamples) {
     int count;
   };
   const std::vector<Case> cases = {
-      {"", "", false, 1},
-      {"", "a", false, 0},
-      {"a", "", true, 1},
-      {"abc", "", true, 3},
-      {"ab", "abc", false, 0},
-      {"ab", "b", true, 1},
-      {"ab", "a", true, 1},
-      {"ba", "ab", false, 0},
-      {"aaaa", "aa", true, 3},
-      {"abababa", "aba", true, 3},
-      {"aaaa", "aaaa", true, 1},
-      {"aaab", "aab", true, 1},
-      {"a#b#a", "#", true, 2},
+      {"", "", false, 1},           // empty text: no match, yet one empty count
+      {"", "a", false, 0},          // empty text
+      {"a", "", true, 1},           // empty pattern: once per text character
+      {"abc", "", true, 3},         // not n + 1: position n is never a start
+      {"ab", "abc", false, 0},      // pattern longer than the text
+      {"ab", "b", true, 1},         // match at the very end
+      {"ab", "a", true, 1},         // match at the very start
+      {"ba", "ab", false, 0},       // the characters, in the wrong order
+      {"aaaa", "aa", true, 3},      // overlaps count
+      {"abababa", "aba", true, 3},  // each sharing a character with the next
+      {"aaaa", "aaaa", true, 1},    // pattern equals the text
+      {"aaab", "aab", true, 1},     // fall back after a partial match
+      {"a#b#a", "#", true, 2},      // "#" is an ordinary character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("text " + show(c.t) + ", pattern " + show(c.p));

@@ -8,9 +8,9 @@
 
 std::vector<const void*> secondUnitAddresses() {
   return {
-      static_cast<const void*>(SL::ss),        static_cast<const void*>(&CLOCK::s0),
-      static_cast<const void*>(&CLOCK::T),     static_cast<const void*>(BIGNUM::__buf),
-      static_cast<const void*>(&MT::n),        reinterpret_cast<const void*>(&SL::Manacher),
+      static_cast<const void*>(SL::ss),          static_cast<const void*>(&CLOCK::s0),
+      static_cast<const void*>(&CLOCK::T),       static_cast<const void*>(BIGNUM::__buf),
+      static_cast<const void*>(&MT::n),          reinterpret_cast<const void*>(&SL::Manacher),
       reinterpret_cast<const void*>(&RNG::coin), reinterpret_cast<const void*>(&CG::isIntersect),
   };
 }
