@@ -1,0 +1,98 @@
+// Plane geometry on double coordinates (x to the right, y up).
+//
+// CG::Po {x, y}         a point or a vector.    CG::Seg {p1, p2}  a closed segment.
+// k * p                 (k*p.x, k*p.y); the scalar stands on the left only.
+// a * b, a ^ b          dot and cross product: (1,2)*(3,4) = 11, (1,0)^(0,1) = 1,
+//                       (0,1)^(1,0) = -1 (positive: b counter-clockwise from a).
+// All three are evaluated in x87 extended precision and rounded to double on return.
+// CG::sgn(v)            -1 if v < -eps, +1 if v > eps, else 0 (so exactly +-eps gives 0
+//                       and NaN gives 0); eps is the double nearest 1e-9.
+// CG::isIntersect(s, t) whether the closed segments meet, deciding by the first of:
+//   1. an endpoint of s and one of t within eps in both x and y -> true;
+//   2. bounding boxes strictly apart, compared exactly on the doubles -> false;
+//   3. both ends of s strictly on one side of t's line -> false;
+//   4. true unless both ends of t lie strictly on one side of s's line.
+//   Sides are sgn of cross products, so eps bounds twice a triangle's area, not a
+//   distance. Differences and cross products of steps 1, 3 and 4 are exact up to
+//   the 64-bit significand: integer coordinates below 2^30 decide exactly.
+//     ((0,0),(2,0)) vs ((1,0),(1,5)) -> true (T-junction)
+//     ((0,0),(2,0)) vs ((1,1e-10),(1,5)) -> false (boxes apart by 1e-10)
+// Constant time; no allocation.
+#pragma once
+
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "CG needs x87 extended precision: long double with a 64-bit significand");
+
+namespace CG {
+
+struct Po {
+  double x, y;
+
+  double operator*(const Po& o) const {
+    return static_cast<double>(static_cast<long double>(x) * o.x +
+                               static_cast<long double>(y) * o.y);
+  }
+  double operator^(const Po& o) const {
+    return static_cast<double>(static_cast<long double>(x) * o.y -
+                               static_cast<long double>(o.x) * y);
+  }
+};
+
+inline Po operator*(double k, Po p) {
+  return {static_cast<double>(static_cast<long double>(k) * p.x),
+          static_cast<double>(static_cast<long double>(k) * p.y)};
+}
+
+struct Seg {
+  Po p1, p2;
+};
+
+// The double nearest 1e-9, widened: not 1e-9L, which is a different value.
+inline constexpr long double kEps = static_cast<long double>(1e-9);
+
+inline int sgn(long double v) {
+  if (v < -kEps) return -1;
+  if (v > kEps) return 1;
+  return 0;
+}
+
+namespace detail {
+
+// (a - o) ^ (b - o) with the differences and products kept in extended precision.
+inline long double cross(const Po& o, const Po& a, const Po& b) {
+  const long double ax = static_cast<long double>(a.x) - o.x;
+  const long double ay = static_cast<long double>(a.y) - o.y;
+  const long double bx = static_cast<long double>(b.x) - o.x;
+  const long double by = static_cast<long double>(b.y) - o.y;
+  return ax * by - bx * ay;
+}
+
+inline bool near(const Po& a, const Po& b) {
+  return sgn(static_cast<long double>(a.x) - b.x) == 0 &&
+         sgn(static_cast<long double>(a.y) - b.y) == 0;
+}
+
+inline double lo(double a, double b) { return b < a ? b : a; }
+inline double hi(double a, double b) { return a < b ? b : a; }
+
+}  // namespace detail
+
+inline bool isIntersect(Seg s, Seg t) {
+  const Po P = s.p1, Q = s.p2, R = t.p1, S = t.p2;
+  if (detail::near(P, R) || detail::near(P, S) || detail::near(Q, R) || detail::near(Q, S))
+    return true;
+  if (detail::hi(R.x, S.x) < detail::lo(P.x, Q.x)) return false;
+  if (detail::hi(P.x, Q.x) < detail::lo(R.x, S.x)) return false;
+  if (detail::hi(R.y, S.y) < detail::lo(P.y, Q.y)) return false;
+  if (detail::hi(P.y, Q.y) < detail::lo(R.y, S.y)) return false;
+  const int d1 = sgn(detail::cross(P, R, S));
+  const int d2 = sgn(detail::cross(Q, R, S));
+  if (d1 * d2 == 1) return false;
+  const int d3 = sgn(detail::cross(R, P, Q));
+  const int d4 = sgn(detail::cross(S, P, Q));
+  return d3 * d4 != 1;
+}
+
+}  // namespace CG
