@@ -8,12 +8,19 @@
 #include <cstring>
 #include <limits>
 
+#include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
+#include "toolkit/sl.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "vision needs long double with a 64-bit significand (x87 extended precision)");
 
+// vision carries the toolkit's MT with this starting value; nothing reads it.
+int MT::n = 10;
+
 namespace vision {
+
+int ____Case;  // carried, never used
 
 int n;
 int A[kMaxN + 2];

@@ -16,6 +16,8 @@ namespace vision {
 // and removing the last live position writes l[n + 1].
 inline constexpr int kMaxN = 100008;
 
+extern int ____Case;  // carried, never used; 0
+
 extern int n;
 extern int A[kMaxN + 2];  // heights, A[1..n]
 extern int l[kMaxN + 2];  // left links; -1 marks a removed position

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "toolkit/globals.hpp"
 #include "vision/vision.hpp"
 
 namespace {
@@ -17,6 +18,11 @@ std::vector<double> thresholds(const std::vector<std::int32_t>& heights) {
   for (std::size_t i = 0; i < heights.size(); ++i) vision::A[i + 1] = heights[i];
   vision::eliminate();
   return vision::B;
+}
+
+TEST(VisionGlobals, StartingValues) {
+  EXPECT_EQ(MT::n, 10);
+  EXPECT_EQ(vision::____Case, 0);
 }
 
 TEST(Elimination, RecordsThresholdsInRemovalOrder) {
