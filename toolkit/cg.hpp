@@ -10,6 +10,7 @@
 // CG::isIntersect(s, t) whether the closed segments meet, deciding by the first of:
 //   1. an endpoint of s and one of t within eps in both x and y -> true;
 //   2. bounding boxes strictly apart, compared exactly on the doubles -> false;
+//      (a NaN coordinate is within nothing and apart from nothing, in any order)
 //   3. both ends of s strictly on one side of t's line -> false;
 //   4. true unless both ends of t lie strictly on one side of s's line.
 //   Sides are sgn of cross products, so eps bounds twice a triangle's area, not a
@@ -69,13 +70,18 @@ inline long double cross(const Po& o, const Po& a, const Po& b) {
   return ax * by - bx * ay;
 }
 
+inline bool within(long double d) { return d >= -kEps && d <= kEps; }  // false for NaN
+
 inline bool near(const Po& a, const Po& b) {
-  return sgn(static_cast<long double>(a.x) - b.x) == 0 &&
-         sgn(static_cast<long double>(a.y) - b.y) == 0;
+  return within(static_cast<long double>(a.x) - b.x) &&
+         within(static_cast<long double>(a.y) - b.y);
 }
 
-inline double lo(double a, double b) { return b < a ? b : a; }
-inline double hi(double a, double b) { return a < b ? b : a; }
+// max(c, d) < min(a, b), written as four comparisons so that a NaN makes it
+// false whatever the order of the ends (max and min would depend on it).
+inline bool below(double c, double d, double a, double b) {
+  return c < a && c < b && d < a && d < b;
+}
 
 }  // namespace detail
 
@@ -83,10 +89,10 @@ inline bool isIntersect(Seg s, Seg t) {
   const Po P = s.p1, Q = s.p2, R = t.p1, S = t.p2;
   if (detail::near(P, R) || detail::near(P, S) || detail::near(Q, R) || detail::near(Q, S))
     return true;
-  if (detail::hi(R.x, S.x) < detail::lo(P.x, Q.x)) return false;
-  if (detail::hi(P.x, Q.x) < detail::lo(R.x, S.x)) return false;
-  if (detail::hi(R.y, S.y) < detail::lo(P.y, Q.y)) return false;
-  if (detail::hi(P.y, Q.y) < detail::lo(R.y, S.y)) return false;
+  if (detail::below(R.x, S.x, P.x, Q.x)) return false;
+  if (detail::below(P.x, Q.x, R.x, S.x)) return false;
+  if (detail::below(R.y, S.y, P.y, Q.y)) return false;
+  if (detail::below(P.y, Q.y, R.y, S.y)) return false;
   const int d1 = sgn(detail::cross(P, R, S));
   const int d2 = sgn(detail::cross(Q, R, S));
   if (d1 * d2 == 1) return false;

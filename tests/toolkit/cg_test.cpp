@@ -155,6 +155,32 @@ Po toPo(IPo p, double scale) {
 // Small grids, where collinear, touching and degenerate pairs are common. The
 // quarter grid keeps every value exact while the cross products stay far from
 // the tolerance (multiples of 1/16).
+TEST(IsIntersect, NaNAndInfinitiesGiveOneAnswerInEveryOrdering) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Seg s, t;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      // Found by fuzzing: a NaN end made the box test depend on the order of
+      // the ends.
+      {{{-1.1368475169018289e+294, nan}, {-6.6173716046151961e+95, -6.6173716014804655e+95}},
+       {{-1.1506997737560568e+294, 8.1915273812819497e-317}, {0, 0}}, true},
+      // A NaN end is on no side of any line, so no straddle test separates.
+      {{{nan, 0}, {1, 1}}, {{nan, 0}, {5, 5}}, true},
+      {{{0, 0}, {2, nan}}, {{1, 0}, {1, 5}}, true},  // nothing strictly apart, no side
+      {{{0, 0}, {inf, inf}}, {{1, 0}, {1, 5}}, true},
+      {{{0, 0}, {1, 1}}, {{2, 2}, {inf, 3}}, false},  // boxes apart in y
+  };
+  for (const Case& c : cases) {
+    for (const auto& [a, b] : orderings(c.s, c.t)) {
+      SCOPED_TRACE(show(a) + " vs " + show(b));
+      EXPECT_EQ(CG::isIntersect(a, b), c.want);
+    }
+  }
+}
+
 TEST(IsIntersect, RandomSmallGridsAgainstExactDecision) {
   const std::uint64_t seed = 424242;
   std::mt19937_64 rng(seed);
