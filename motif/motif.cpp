@@ -5,7 +5,15 @@
 #include <cstdarg>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace motif {
+
+// The pool is defined before the tables: it is constant-initialised, and it
+// is destroyed after them, when they have returned their nodes.
+NodePool pool;
 
 int n;
 int m;
@@ -18,28 +26,97 @@ Table* src = &hash[0];
 Table* des = &hash[1];
 int Case = 0;
 
+namespace {
+
+// Merges a finished filling of the current row, with `total` occurrences and
+// `counter` ways, into the entry of `mask` in *des (Part 3.1).
+inline void merge(int mask, int total) {
+  // One search: a new entry (best 0, ways 0) would take (total, counter)
+  // under either rule, so it is inserted with those values.
+  const auto [it, inserted] = des->try_emplace(mask, total, counter);
+  if (inserted) return;
+  Entry& e = it->second;
+  if (total > e.first) {
+    e.first = total;
+    e.second = counter;
+  } else if (total == e.first) {
+    e.second += counter;
+    if (e.second > kMod - 1) e.second -= kMod;
+  }
+}
+
+}  // namespace
+
+void NodePool::grow() {
+  // Chunks of 256 blocks at first, doubling up to 65536 blocks.
+  const std::size_t blocks = capacity_ < 256 ? 256 : capacity_ < 65536 ? capacity_ : 65536;
+  const std::size_t bytes = sizeof(Chunk) + blocks * size_;
+  static_assert(sizeof(Chunk) % alignof(std::max_align_t) == 0);
+  auto* c = static_cast<Chunk*>(::operator new(bytes));
+  c->next = chunks_;
+  c->bytes = bytes;
+  chunks_ = c;
+  next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
+  end_ = reinterpret_cast<char*>(c) + bytes;
+  capacity_ += blocks;
+  poison(next_, blocks * size_);
+}
+
+void NodePool::release() noexcept {
+  if (live_ != 0) return;
+  while (chunks_ != nullptr) {
+    Chunk* c = chunks_;
+    chunks_ = c->next;
+    unpoison(c, c->bytes);
+    ::operator delete(c);
+  }
+  free_ = nullptr;
+  next_ = end_ = nullptr;
+  capacity_ = 0;
+}
+
+void NodePool::poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+}
+
+void NodePool::unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+}
+
 void dfs(int column, int mask, int found) {
-  if (column == m) {
-    const int total = found + base;
-    Entry& e = (*des)[mask];
-    if (total > e.first) {
-      e.first = total;
-      e.second = counter;
-    } else if (total == e.first) {
-      e.second += counter;
-      if (e.second > kMod - 1) e.second -= kMod;
+  // The recursion of Part 3.1, with the calls that have a single successor
+  // (cells "0" and "1", and the one branch of "?", which comes last) made as
+  // iterations of this loop: the same paths, merged in the same order.
+  for (;; ++column) {
+    if (column == m) {
+      merge(mask, found + base);
+      return;
     }
-    return;
+    // Map[kMaxWidth] is always the buffer's ending zero: no path reads past it.
+    if (column >= kMaxWidth) return;
+    const char ch = Map[column];
+    if (ch == '1') {
+      mask |= 1 << column;
+      continue;
+    }
+    if (ch != '0' && ch != '?') return;  // another character ends the path
+    // The zero branch: an occurrence ends at `column` when the previous row
+    // holds 1 0 1 and this one 0 1 0 over columns column-2..column.
+    const int next_found =
+        column >= 2 && ((s0 >> (column - 2)) & 7) == 5 && ((mask >> (column - 2)) & 3) == 2
+            ? found + 1
+            : found;
+    if (ch == '0') {
+      found = next_found;
+      continue;
+    }
+    dfs(column + 1, mask, next_found);  // "?": the zero branch runs to its end first,
+    mask |= 1 << column;                // then the one branch continues here
   }
-  // Map[kMaxWidth] is always the buffer's ending zero: no path reads past it.
-  if (column >= kMaxWidth) return;
-  const char ch = Map[column];
-  if (ch == '0' || ch == '?') {
-    const bool ends = column >= 2 && ((s0 >> (column - 2)) & 7) == 5 &&
-                      ((mask >> (column - 2)) & 3) == 2;
-    dfs(column + 1, mask, ends ? found + 1 : found);
-  }
-  if (ch == '1' || ch == '?') dfs(column + 1, mask | (1 << column), found);
 }
 
 bool readRow(std::FILE* in) {
@@ -105,6 +182,7 @@ void reset() {
   hash[1].clear();
   src = &hash[0];
   des = &hash[1];
+  pool.release();
 }
 
 namespace {
@@ -156,8 +234,8 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                   std::strerror(read_errno));
     if (missing > 0)
       return fail(err,
-                  "test case %d: the input ends after %d of %d rows; the missing rows were "
-                  "expanded from the last row text read",
+                  "test case %d: the input ends after %d of %d rows (the line written takes "
+                  "each missing row to repeat the former row text)",
                   test, n - missing, n);
   }
 }

@@ -43,8 +43,8 @@ std::vector<Case> cases() {
   std::vector<Case> all;
   std::mt19937 rng(12345);
   {
-    Case c{"w12-all", "width 12, every cell ?, 12 rows", 12, {}};
-    c.rows.assign(12, std::string(12, '?'));
+    Case c{"w12-all", "width 12, every cell ?, 20 rows", 12, {}};
+    c.rows.assign(20, std::string(12, '?'));
     all.push_back(c);
   }
   {
@@ -58,8 +58,8 @@ std::vector<Case> cases() {
     all.push_back(c);
   }
   {
-    Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 40 rows", 30, {}};
-    for (int r = 0; r < 40; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
+    Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 12 rows", 30, {}};
+    for (int r = 0; r < 12; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
     all.push_back(c);
   }
   return all;
@@ -99,12 +99,13 @@ int runCase(const Case& c) {
   if (std::fgets(answer, sizeof answer, out) != nullptr) answer[std::strcspn(answer, "\n")] = 0;
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("%-9s %-52s %7.2f s %12.0f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB"
-              "  (%lld states, %lld merged, %lld entries at most, answer %s)\n",
-              c.name, c.what, s, static_cast<double>(c.rows.size()) / s,
-              static_cast<double>(states) / s, static_cast<double>(merges) / s,
-              static_cast<double>(ru.ru_maxrss) / 1024.0, static_cast<long long>(states),
-              static_cast<long long>(merges), static_cast<long long>(peak_entries), answer);
+  std::printf(
+      "%-9s %-52s %6.2f s %10.1f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB"
+      "  (%lld states, %lld merged, %lld entries at most, answer %s)\n",
+      c.name, c.what, s, static_cast<double>(c.rows.size()) / s, static_cast<double>(states) / s,
+      static_cast<double>(merges) / s, static_cast<double>(ru.ru_maxrss) / 1024.0,
+      static_cast<long long>(states), static_cast<long long>(merges),
+      static_cast<long long>(peak_entries), answer);
   std::fflush(stdout);
   std::fclose(in);
   std::fclose(out);

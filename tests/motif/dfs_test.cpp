@@ -20,10 +20,10 @@ struct State {
 struct ExpandCase {
   const char* what;
   int m;
-  std::string row;             // Map's text
-  std::vector<State> states;   // expanded in this order
-  Contents want;               // the current row's table afterwards
-  Contents before = {};        // entries of the current row's table beforehand
+  std::string row;            // Map's text
+  std::vector<State> states;  // expanded in this order
+  Contents want;              // the current row's table afterwards
+  Contents before = {};       // entries of the current row's table beforehand
 };
 
 Contents contentsOf(const motif::Table& t) { return Contents(t.begin(), t.end()); }
@@ -62,6 +62,7 @@ constexpr int kTop = motif::kMod - 1;  // the largest way count
 
 TEST(Dfs, ExpansionTable) {
   const std::string zeros27(27, '0');
+  // clang-format off
   const std::vector<ExpandCase> cases = {
       {"a first row (mask 0) completes nothing", 5, "01010", {{0, 0, 1}}, {{10, {0, 1}}}},
       {"mask 0 with free cells: every filling, no occurrence", 5, "?????", {{0, 0, 1}},
@@ -103,6 +104,7 @@ TEST(Dfs, ExpansionTable) {
       {"a negative width: every path ends at the row's ending zero", -1, "???", {{0, 0, 1}}, {}},
       {"no state: no entry", 3, "???", {}, {}},
   };
+  // clang-format on
   for (const ExpandCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(expand(c), c.want);
@@ -135,6 +137,48 @@ TEST(Dfs, StartsFromTheGivenColumnAndMask) {
   motif::counter = 2;
   motif::dfs(2, 2, 3);  // columns 0 and 1 already 0 and 1, 3 occurrences found
   EXPECT_EQ(contentsOf(*motif::des), (Contents{{2, {5, 2}}}));  // 3 + 1 more + base 1
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NodePool, EmptiedTablesAreRefilledFromTheirFormerNodes) {
+  motif::reset();
+  EXPECT_EQ(motif::pool.capacity(), 0u);
+  for (int round = 0; round < 3; ++round) {
+    for (int mask = 0; mask < 5000; ++mask)
+      motif::hash[round % 2].emplace(mask, motif::Entry{0, 1});
+    EXPECT_EQ(motif::pool.live(), 5000u);
+    const std::size_t capacity = motif::pool.capacity();
+    EXPECT_GE(capacity, 5000u);
+    motif::hash[round % 2].clear();
+    EXPECT_EQ(motif::pool.live(), 0u);
+    EXPECT_EQ(motif::pool.capacity(), capacity) << "the nodes stay for the next row";
+  }
+  motif::hash[0].emplace(1, motif::Entry{0, 1});
+  motif::pool.release();  // a node is live: nothing is returned
+  EXPECT_NE(motif::pool.capacity(), 0u);
+  EXPECT_EQ(motif::hash[0].at(1), (motif::Entry{0, 1}));
+  motif::reset();  // empties the tables and returns the storage
+  EXPECT_EQ(motif::pool.capacity(), 0u);
+}
+
+TEST(NodePool, OtherSizesBypassThePool) {
+  motif::reset();
+  motif::hash[0].emplace(1, motif::Entry{0, 1});  // fixes the pooled size
+  const std::size_t capacity = motif::pool.capacity();
+  motif::NodeAllocator<double> doubles;
+  double* d = doubles.allocate(1);
+  *d = 1.5;
+  motif::NodeAllocator<char> chars;
+  char* c = chars.allocate(100);
+  c[99] = 'x';
+  EXPECT_EQ(motif::pool.live(), 1u);
+  EXPECT_EQ(motif::pool.capacity(), capacity);
+  doubles.deallocate(d, 1);
+  chars.deallocate(c, 100);
+  motif::reset();
 }
 
 }  // namespace

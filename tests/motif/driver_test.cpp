@@ -1,9 +1,8 @@
 // Part 3.2 and the mended faults of issue 3, through motif::run in-process.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -59,13 +58,13 @@ TEST(Driver, PartEdgeCases) {
   expectSuccess("0 3\n", "0 1\n");
   expectSuccess("-5 3 1 2 ??", "0 1\n0 4\n");  // no row token read for n <= 0
   expectSuccess("1 2 ??", "0 4\n");
-  expectSuccess("2 4\n1010\n????\n", "1 2\n");   // ways summed over masks 2 and 10
-  expectSuccess("3 3 01 ??? ???", "0 0\n");        // a short token empties the table for good
+  expectSuccess("2 4\n1010\n????\n", "1 2\n");  // ways summed over masks 2 and 10
+  expectSuccess("3 3 01 ??? ???", "0 0\n");     // a short token empties the table for good
   expectSuccess("2 3 101 0x0 1 1 ?", "0 0\n0 2\n");
-  expectSuccess("2 3 101x?? 010??1", "1 1\n");    // only the first m characters count
+  expectSuccess("2 3 101x?? 010??1", "1 1\n");  // only the first m characters count
   expectSuccess("2 3 10101 01010", "1 1\n");
   expectSuccess("2 5 10101 01010", "2 1\n");
-  expectSuccess("1  2\n\n  ??  \n", "0 4\n");     // any white space separates
+  expectSuccess("1  2\n\n  ??  \n", "0 4\n");  // any white space separates
 }
 
 TEST(Driver, WidthsZeroAndBelowBehaveAsThePartsSay) {
@@ -120,7 +119,8 @@ TEST(Driver, HeaderThatIsNotTwoNumbers) {
 
 TEST(Driver, GridCutShortIsAnsweredFromTheLastRowText) {
   // The missing rows repeat Map's former text, "0?0".
-  expectFailure("1 3 101\n3 3 0?0\n", "0 1\n0 8\n", "test case 2: the input ends after 1 of 3 rows");
+  expectFailure("1 3 101\n3 3 0?0\n", "0 1\n0 8\n",
+                "test case 2: the input ends after 1 of 3 rows");
   // No row of this test case: Map still holds the former test case's row.
   expectFailure("2 4 1010 ????\n2 4\n", "1 2\n1 8\n",
                 "test case 2: the input ends after 0 of 2 rows");

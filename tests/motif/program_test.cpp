@@ -72,7 +72,8 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
   const auto r = runProgram(MOTIF_PATH, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "1 2\n");  // the third row repeats 0?0
-  EXPECT_NE(r.err.find("test case 1: the input ends after 2 of 3 rows"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("test case 1: the input ends after 2 of 3 rows"), std::string::npos)
+      << r.err;
 }
 
 TEST(Program, FailedWriteIsAFailure) {
