@@ -1,0 +1,20 @@
+// motif: reads the test cases of "in.txt", writes one line per test case to
+// standard output.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "motif/motif.hpp"
+
+int main() {
+  if (std::freopen("in.txt", "r", stdin) == nullptr) {
+    std::fprintf(stderr, "motif: cannot open \"in.txt\": %s\n", std::strerror(errno));
+    return 1;
+  }
+  int status = motif::run(stdin, stdout, stderr);
+  if (std::fflush(stdout) != 0 && status == 0) {
+    std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
+    status = 1;
+  }
+  return status;
+}

@@ -1,0 +1,243 @@
+#include "motif/motif.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace motif {
+
+// The pool is defined before the tables: it is constant-initialised, and it
+// is destroyed after them, when they have returned their nodes.
+NodePool pool;
+
+int n;
+int m;
+char Map[kMaxWidth + 1];
+int s0;
+int base;
+int counter;
+Table hash[2];
+Table* src = &hash[0];
+Table* des = &hash[1];
+int Case = 0;
+
+namespace {
+
+// Merges a finished filling of the current row, with `total` occurrences and
+// `counter` ways, into the entry of `mask` in *des (Part 3.1).
+inline void merge(int mask, int total) {
+  // One search: a new entry (best 0, ways 0) would take (total, counter)
+  // under either rule, so it is inserted with those values.
+  const auto [it, inserted] = des->try_emplace(mask, total, counter);
+  if (inserted) return;
+  Entry& e = it->second;
+  if (total > e.first) {
+    e.first = total;
+    e.second = counter;
+  } else if (total == e.first) {
+    e.second += counter;
+    if (e.second > kMod - 1) e.second -= kMod;
+  }
+}
+
+}  // namespace
+
+void NodePool::grow() {
+  // Chunks of 256 blocks at first, doubling up to 65536 blocks.
+  const std::size_t blocks = capacity_ < 256 ? 256 : capacity_ < 65536 ? capacity_ : 65536;
+  const std::size_t bytes = sizeof(Chunk) + blocks * size_;
+  static_assert(sizeof(Chunk) % alignof(std::max_align_t) == 0);
+  auto* c = static_cast<Chunk*>(::operator new(bytes));
+  c->next = chunks_;
+  c->bytes = bytes;
+  chunks_ = c;
+  next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
+  end_ = reinterpret_cast<char*>(c) + bytes;
+  capacity_ += blocks;
+  poison(next_, blocks * size_);
+}
+
+void NodePool::release() noexcept {
+  if (live_ != 0) return;
+  while (chunks_ != nullptr) {
+    Chunk* c = chunks_;
+    chunks_ = c->next;
+    unpoison(c, c->bytes);
+    ::operator delete(c);
+  }
+  free_ = nullptr;
+  next_ = end_ = nullptr;
+  capacity_ = 0;
+}
+
+void NodePool::poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+}
+
+void NodePool::unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+}
+
+void dfs(int column, int mask, int found) {
+  // The recursion of Part 3.1, with the calls that have a single successor
+  // (cells "0" and "1", and the one branch of "?", which comes last) made as
+  // iterations of this loop: the same paths, merged in the same order.
+  for (;; ++column) {
+    if (column == m) {
+      merge(mask, found + base);
+      return;
+    }
+    // Map[kMaxWidth] is always the buffer's ending zero: no path reads past it.
+    if (column >= kMaxWidth) return;
+    const char ch = Map[column];
+    if (ch == '1') {
+      mask |= 1 << column;
+      continue;
+    }
+    if (ch != '0' && ch != '?') return;  // another character ends the path
+    // The zero branch: an occurrence ends at `column` when the previous row
+    // holds 1 0 1 and this one 0 1 0 over columns column-2..column.
+    const int next_found =
+        column >= 2 && ((s0 >> (column - 2)) & 7) == 5 && ((mask >> (column - 2)) & 3) == 2
+            ? found + 1
+            : found;
+    if (ch == '0') {
+      found = next_found;
+      continue;
+    }
+    dfs(column + 1, mask, next_found);  // "?": the zero branch runs to its end first,
+    mask |= 1 << column;                // then the one branch continues here
+  }
+}
+
+bool readRow(std::FILE* in) {
+  static_assert(kMaxWidth == 30, "the conversion below reads at most kMaxWidth characters");
+  if (std::fscanf(in, "%30s", Map) != 1) return false;
+  // A token of more than kMaxWidth characters: read and drop the rest of it,
+  // so that it is never taken for a second token.
+  int c = std::getc(in);
+  while (c != EOF && !std::isspace(c)) c = std::getc(in);
+  if (c != EOF) std::ungetc(c, in);
+  return true;
+}
+
+int solve(std::FILE* in) {
+  hash[0].clear();
+  hash[1].clear();
+  src = &hash[0];
+  des = &hash[1];
+  des->emplace(0, Entry{0, 1});
+  int missing = 0;
+  for (int row = 0; row < n; ++row) {
+    if (missing > 0 || !readRow(in)) ++missing;  // Map keeps its former text
+    std::swap(src, des);
+    des->clear();
+    for (const auto& [key, e] : *src) {
+      s0 = key;
+      base = e.first;
+      counter = e.second;
+      dfs(0, 0, 0);
+    }
+    // Once the input has ended every further row has the same text, so the
+    // expansion is one fixed map of tables: an empty table or one that it
+    // leaves unchanged stays as it is for the remaining rows.
+    if (missing > 0 && (des->empty() || *des == *src)) {
+      missing += n - 1 - row;
+      break;
+    }
+  }
+  return missing;
+}
+
+Entry answer() {
+  int best = 0;
+  for (const auto& [key, e] : *des)
+    if (e.first > best) best = e.first;
+  int ways = 0;
+  for (const auto& [key, e] : *des) {
+    if (e.first != best) continue;
+    ways += e.second;
+    if (ways > kMod - 1) ways -= kMod;
+  }
+  return {best, ways};
+}
+
+void reset() {
+  n = 0;
+  m = 0;
+  std::memset(Map, 0, sizeof Map);
+  s0 = 0;
+  base = 0;
+  counter = 0;
+  hash[0].clear();
+  hash[1].clear();
+  src = &hash[0];
+  des = &hash[1];
+  pool.release();
+}
+
+namespace {
+
+[[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
+  if (err != nullptr) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::fputs("motif: ", err);
+    std::vfprintf(err, fmt, args);
+    std::fputc('\n', err);
+    va_end(args);
+  }
+  return 1;
+}
+
+// A formatted read that stopped short for another reason than the end of
+// the input (a read error, or a stream that cannot be read at all).
+bool readFailed(std::FILE* in) { return std::ferror(in) || !std::feof(in); }
+
+}  // namespace
+
+int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+  for (int test = 1;; ++test) {
+    const int got = std::fscanf(in, "%d %d", &n, &m);
+    // EOF: nothing converted, because the input ended (the run is over) or
+    // could not be read. 0 or 1: a word that is not a number, or the end of
+    // the input after the row count.
+    if ((got == EOF && readFailed(in)) || (got != 2 && std::ferror(in)))
+      return fail(err, "test case %d: cannot read the input: %s", test, std::strerror(errno));
+    if (got == EOF) return 0;
+    if (got != 2) {
+      if (got == 1 && std::feof(in))
+        return fail(err, "test case %d: the input ends inside the header, after the row count %d",
+                    test, n);
+      return fail(err, "test case %d: the header is not two numbers (rows, width)", test);
+    }
+    if (m > kMaxWidth)
+      return fail(err, "test case %d: the width is %d; it must be at most %d", test, m, kMaxWidth);
+
+    const int missing = solve(in);
+    const int read_errno = errno;
+    const bool read_failed = missing > 0 && readFailed(in);
+    const Entry a = answer();
+    if (std::fprintf(out, "%d %d\n", a.first, a.second) < 0 || std::fflush(out) != 0)
+      return fail(err, "test case %d: cannot write the answer: %s", test, std::strerror(errno));
+    if (read_failed)
+      return fail(err, "test case %d: cannot read row %d of %d: %s", test, n - missing + 1, n,
+                  std::strerror(read_errno));
+    if (missing > 0)
+      return fail(err,
+                  "test case %d: the input ends after %d of %d rows (the line written takes "
+                  "each missing row to repeat the former row text)",
+                  test, n - missing, n);
+  }
+}
+
+}  // namespace motif

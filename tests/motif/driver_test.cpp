@@ -1,0 +1,204 @@
+// Part 3.2 and the mended faults of issue 3, through motif::run in-process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "motif/motif.hpp"
+#include "run_text.hpp"
+
+namespace {
+
+using motif_test::Result;
+using motif_test::runText;
+
+std::int64_t powMod(std::int64_t b, int e) {
+  std::int64_t r = 1;
+  for (; e > 0; --e) r = r * b % motif::kMod;
+  return r;
+}
+
+std::string repeat(const std::string& s, int times) {
+  std::string r;
+  for (int i = 0; i < times; ++i) r += s;
+  return r;
+}
+
+void expectSuccess(const std::string& input, const std::string& out) {
+  SCOPED_TRACE("input: " + input);
+  const Result r = runText(input);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// Bad input: the lines the Parts define, then one message and status 1.
+void expectFailure(const std::string& input, const std::string& out, const std::string& says) {
+  SCOPED_TRACE("input: " + input);
+  const Result r = runText(input);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("motif: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+TEST(Driver, WorkedExample) {
+  expectSuccess("2 3 101 0?0\n1 2 ??\n2 3 ?0? 010\n0 4\n", "1 1\n0 4\n1 1\n0 1\n");
+}
+
+TEST(Driver, PartEdgeCases) {
+  expectSuccess("", "");
+  expectSuccess(" \n\t \r\n", "");
+  expectSuccess("0 3\n", "0 1\n");
+  expectSuccess("-5 3 1 2 ??", "0 1\n0 4\n");  // no row token read for n <= 0
+  expectSuccess("1 2 ??", "0 4\n");
+  expectSuccess("2 4\n1010\n????\n", "1 2\n");  // ways summed over masks 2 and 10
+  expectSuccess("3 3 01 ??? ???", "0 0\n");     // a short token empties the table for good
+  expectSuccess("2 3 101 0x0 1 1 ?", "0 0\n0 2\n");
+  expectSuccess("2 3 101x?? 010??1", "1 1\n");  // only the first m characters count
+  expectSuccess("2 3 10101 01010", "1 1\n");
+  expectSuccess("2 5 10101 01010", "2 1\n");
+  expectSuccess("1  2\n\n  ??  \n", "0 4\n");  // any white space separates
+}
+
+TEST(Driver, WidthsZeroAndBelowBehaveAsThePartsSay) {
+  expectSuccess("3 0 a b c", "0 1\n");   // every state merges into mask 0
+  expectSuccess("2 -3 ?? ??", "0 0\n");  // no path reaches column m
+  expectSuccess("1 -1 1 1 1 ?", "0 0\n0 2\n");
+}
+
+TEST(Driver, WidthThirtyIsTheLimit) {
+  const std::string free30 = std::string(26, '0') + "????";
+  expectSuccess("2 30 " + std::string(27, '0') + "101 " + free30,
+                "1 2\n");  // 0..0101 over 0..0????: 0..0?010 completes one
+  expectFailure("1 2 ??\n1 31 " + std::string(31, '0') + "\n1 1 ?\n", "0 4\n",
+                "test case 2: the width is 31; it must be at most 30");
+  expectFailure("0 2147483647\n", "", "test case 1: the width is 2147483647");
+}
+
+TEST(Driver, LongTokensAreCutNeverSplit) {
+  const std::string l30 = "101" + std::string(27, 'z');
+  expectSuccess("1 3 " + l30 + " 1 1 ?", "0 1\n0 2\n");
+  expectSuccess("1 3 " + l30 + "x 1 1 ?", "0 1\n0 2\n");
+  expectSuccess("2 3 101" + std::string(5000, '7') + " 0?0 1 1 ?", "1 1\n0 2\n");
+  // The first 30 of a 40-character token are the row; m = 30 reads them all.
+  expectSuccess("1 30 101" + std::string(24, '0') + "???" + std::string(10, '?') + " 1 1 ?",
+                "0 8\n0 2\n");
+  // A zero byte inside a token is one of its characters: it ends the paths
+  // that reach it, and the token is still read whole.
+  expectSuccess(std::string("1 2 0") + '\0' + std::string(35, '1') + " 1 1 ?", "0 0\n0 2\n");
+}
+
+TEST(Driver, WaysAreReducedModulo) {
+  // One "?" column: no occurrence fits and the ways double each row.
+  for (int rows : {29, 30, 31, 100, 1000}) {
+    expectSuccess(std::to_string(rows) + " 1\n" + repeat("?\n", rows),
+                  "0 " + std::to_string(powMod(2, rows)) + "\n");
+  }
+  // Two columns: four masks with equal ways, summed by the answer step.
+  expectSuccess("200 2\n" + repeat("??\n", 200), "0 " + std::to_string(powMod(4, 200)) + "\n");
+}
+
+TEST(Driver, EachTestCaseStartsAfresh) {
+  expectSuccess("2 4 1010 ???? 1 2 ?? 2 4 1010 ????", "1 2\n0 4\n1 2\n");
+}
+
+TEST(Driver, HeaderThatIsNotTwoNumbers) {
+  expectFailure("1 2 ??\nx 2 ??\n", "0 4\n", "test case 2: the header is not two numbers");
+  expectFailure("1 2 ??\n3 y\n", "0 4\n", "test case 2: the header is not two numbers");
+  expectFailure("1 2 ?? 5", "0 4\n", "test case 2: the input ends inside the header");
+  expectFailure("1 2 ?? 5 \n ", "0 4\n", "test case 2: the input ends inside the header");
+  expectFailure("?", "", "test case 1: the header is not two numbers");
+}
+
+TEST(Driver, GridCutShortIsAnsweredFromTheLastRowText) {
+  // The missing rows repeat Map's former text, "0?0".
+  expectFailure("1 3 101\n3 3 0?0\n", "0 1\n0 8\n",
+                "test case 2: the input ends after 1 of 3 rows");
+  // No row of this test case: Map still holds the former test case's row.
+  expectFailure("2 4 1010 ????\n2 4\n", "1 2\n1 8\n",
+                "test case 2: the input ends after 0 of 2 rows");
+  // From a fresh start Map is empty: every path ends, the line is 0 0.
+  expectFailure("2 3\n", "0 0\n", "test case 1: the input ends after 0 of 2 rows");
+}
+
+TEST(Driver, GridCutShortWithHugeRowCountEndsPromptly) {
+  // Once the input has ended the table either empties or stops changing.
+  expectFailure("2000000000 3\n", "0 0\n", "after 0 of 2000000000 rows");
+  expectFailure("1 3 000\n2000000000 3 000\n", "0 1\n0 1\n", "after 1 of 2000000000 rows");
+  expectFailure("2000000000 0\n", "0 1\n", "after 0 of 2000000000 rows");
+}
+
+TEST(Driver, FailedWriteIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const Result r = runText("1 2 ??\n1 2 ??\n", full);
+  std::fclose(full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("test case 1: cannot write the answer"), std::string::npos) << r.err;
+}
+
+TEST(Driver, FailedReadIsReported) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  // A directory opens for reading, but every read of it fails; a stream
+  // opened for writing only cannot be read at all.
+  for (const char* what : {"directory", "write-only stream"}) {
+    SCOPED_TRACE(what);
+    std::FILE* in = what[0] == 'd' ? std::fopen(".", "r") : std::fopen("/dev/null", "w");
+    ASSERT_NE(in, nullptr);
+    motif::reset();
+    EXPECT_EQ(motif::run(in, out, err), 1);
+    std::fclose(in);
+    EXPECT_EQ(motif_test::contents(out), "");
+    EXPECT_NE(motif_test::contents(err).find("test case 1: cannot read the input"),
+              std::string::npos);
+  }
+  std::fclose(out);
+  std::fclose(err);
+}
+
+// Reads one line from `fd` within a few seconds; "" on timeout or end.
+std::string readLine(int fd) {
+  std::string line;
+  while (line.empty() || line.back() != '\n') {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) != 1) return "";
+    char c;
+    if (read(fd, &c, 1) != 1) return "";
+    line += c;
+  }
+  return line;
+}
+
+TEST(Driver, EachLineIsFlushedBeforeTheNextHeaderIsRead) {
+  int to_run[2], from_run[2];
+  ASSERT_EQ(pipe(to_run), 0);
+  ASSERT_EQ(pipe(from_run), 0);
+  std::FILE* in = fdopen(to_run[0], "r");
+  std::FILE* out = fdopen(from_run[1], "w");
+  motif::reset();
+  int status = -1;
+  std::thread runner([&] { status = motif::run(in, out, nullptr); });
+  auto send = [&](const std::string& s) {
+    ASSERT_EQ(write(to_run[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  };
+  send("1 2 ??\n");
+  EXPECT_EQ(readLine(from_run[0]), "0 4\n");  // while run waits for the next header
+  send("2 4 1010\n????\n");
+  EXPECT_EQ(readLine(from_run[0]), "1 2\n");
+  close(to_run[1]);
+  runner.join();
+  EXPECT_EQ(status, 0);
+  std::fclose(in);
+  std::fclose(out);
+  close(from_run[0]);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The built program, run the way a user runs it: "in.txt" in a fresh working
+// directory, the answers on standard output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "program_runner.hpp"
+
+namespace {
+
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+TEST(Program, WorkedExample) {
+  TempDir dir;
+  dir.write("in.txt", "2 3\n101\n0?0\n1 2\n??\n2 3\n?0?\n010\n0 4\n");
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.out, "1 1\n0 4\n1 1\n0 1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Program, EmptyInputWritesNothing) {
+  TempDir dir;
+  dir.write("in.txt", "\n \n");
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Program, MissingInputFileIsAFailure) {
+  TempDir dir;
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot open \"in.txt\""), std::string::npos) << r.err;
+}
+
+TEST(Program, UnreadableInputIsAFailure) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "in.txt");  // opens, but reads fail
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot read the input"), std::string::npos) << r.err;
+}
+
+TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
+  TempDir dir;
+  dir.write("in.txt", "1 2 ??\n1 31 " + std::string(31, '1') + "\n1 2 ??\n");
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "0 4\n");
+  EXPECT_NE(r.err.find("test case 2: the width is 31; it must be at most 30"), std::string::npos)
+      << r.err;
+}
+
+TEST(Program, BadHeaderEndsTheRunWithoutLooping) {
+  TempDir dir;
+  dir.write("in.txt", "1 2 ??\nrows 2\n");
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "0 4\n");
+  EXPECT_NE(r.err.find("test case 2: the header is not two numbers"), std::string::npos) << r.err;
+}
+
+TEST(Program, GridCutShortIsAnsweredThenReported) {
+  TempDir dir;
+  dir.write("in.txt", "3 3 101 0?0");
+  const auto r = runProgram(MOTIF_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "1 2\n");  // the third row repeats 0?0
+  EXPECT_NE(r.err.find("test case 1: the input ends after 2 of 3 rows"), std::string::npos)
+      << r.err;
+}
+
+TEST(Program, FailedWriteIsAFailure) {
+  TempDir dir;
+  dir.write("in.txt", "1 2 ??\n");
+  const auto r = runProgram(MOTIF_PATH, dir, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+}  // namespace
