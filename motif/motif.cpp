@@ -9,6 +9,14 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "toolkit/cg.hpp"
+#include "toolkit/globals.hpp"
+#include "toolkit/sl.hpp"
+
+// motif carries the toolkit's MT, CLOCK, BIGNUM and RNG, with MT starting at
+// 0, and its string matching and geometry; nothing here uses them.
+int MT::n = 0;
+
 namespace motif {
 
 // The pool is defined before the tables: it is constant-initialised, and it
@@ -29,7 +37,7 @@ int Case = 0;
 namespace {
 
 // Merges a finished filling of the current row, with `total` occurrences and
-// `counter` ways, into the entry of `mask` in *des (Part 3.1).
+// `counter` ways, into the entry of `mask` in *des.
 inline void merge(int mask, int total) {
   // One search: a new entry (best 0, ways 0) would take (total, counter)
   // under either rule, so it is inserted with those values.
@@ -88,7 +96,7 @@ void NodePool::unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t b
 }
 
 void dfs(int column, int mask, int found) {
-  // The recursion of Part 3.1, with the calls that have a single successor
+  // The expansion recursion, with the calls that have a single successor
   // (cells "0" and "1", and the one branch of "?", which comes last) made as
   // iterations of this loop: the same paths, merged in the same order.
   for (;; ++column) {

@@ -1,7 +1,7 @@
 // Grid pattern solver: over all fillings of the "?" cells of a grid of "0",
 // "1" and "?", the most occurrences of the 2-by-3 block (1 0 1 above 0 1 0)
 // and how many fillings reach it, modulo 1000000007. A row-by-row programme
-// over row masks kept in two ordered tables (Parts 3.1 and 3.2).
+// over row masks kept in two ordered tables.
 #pragma once
 
 #include <cstddef>
@@ -137,14 +137,14 @@ extern int counter;              // its way count
 extern Table hash[2];            // the only two tables
 extern Table* src;               // table of the previous row
 extern Table* des;               // table of the current row; dfs writes only here
-extern int Case;                 // Part 1.4: declared, never read or written
+extern int Case;                 // carried, never read or written
 
-// Part 3.1: enumerates the fillings of Map's first m cells from `column` on
+// Enumerates the fillings of Map's first m cells from `column` on
 // (zero branch first) and merges each finished one, with found + base
 // occurrences and counter ways, into *des. Call as dfs(0, 0, 0).
 void dfs(int column, int mask, int found);
 
-// Part 3.2, one test case whose header is in n and m and whose width is at
+// One test case whose header is in n and m and whose width is at
 // most kMaxWidth: reads the n row tokens from `in` into Map, expands them and
 // leaves the last row's table in *des. Returns the number of rows whose read
 // met the end of input: each of them is a row of Map's former text. (Once

@@ -1,4 +1,4 @@
-// Part 3.1: the expansion of previous-row states into the current row's table.
+// The expansion of previous-row states into the current row's table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "motif/motif.hpp"
+#include "toolkit/globals.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct ExpandCase {
 
 Contents contentsOf(const motif::Table& t) { return Contents(t.begin(), t.end()); }
 
-// Sets the globals as Part 3.2 does and expands every state with dfs(0, 0, 0).
+// Sets the globals as the driver does and expands every state with dfs(0, 0, 0).
 Contents expand(const ExpandCase& c) {
   motif::reset();
   std::strcpy(motif::Map, c.row.c_str());
@@ -59,6 +60,14 @@ Contents withEntries(Contents t, const Contents& changes) {
 }
 
 constexpr int kTop = motif::kMod - 1;  // the largest way count
+
+TEST(MotifGlobals, StartingValues) {
+  EXPECT_EQ(MT::n, 0);
+  EXPECT_EQ(motif::Case, 0);
+  EXPECT_EQ(CLOCK::s0 | CLOCK::s1 | CLOCK::rd | CLOCK::k, 0u);
+  EXPECT_EQ(CLOCK::T, 0.0);
+  for (char c : BIGNUM::__buf) EXPECT_EQ(c, 0);
+}
 
 TEST(Dfs, ExpansionTable) {
   const std::string zeros27(27, '0');
@@ -111,7 +120,7 @@ TEST(Dfs, ExpansionTable) {
   }
 }
 
-TEST(Dfs, MaskTwoGoesThroughTheSpecifiedValues) {
+TEST(Dfs, MaskTwoGoesThroughItsSuccessiveValues) {
   motif::reset();
   std::strcpy(motif::Map, "010");
   motif::m = 3;

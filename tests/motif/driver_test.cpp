@@ -1,4 +1,4 @@
-// Part 3.2 and the mended faults of issue 3, through motif::run in-process.
+// The driver and its handling of bad input, through motif::run in-process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -37,7 +37,7 @@ void expectSuccess(const std::string& input, const std::string& out) {
   EXPECT_EQ(r.err, "");
 }
 
-// Bad input: the lines the Parts define, then one message and status 1.
+// Bad input: the lines the solver defines for it, then one message and status 1.
 void expectFailure(const std::string& input, const std::string& out, const std::string& says) {
   SCOPED_TRACE("input: " + input);
   const Result r = runText(input);
@@ -52,7 +52,7 @@ TEST(Driver, WorkedExample) {
   expectSuccess("2 3 101 0?0\n1 2 ??\n2 3 ?0? 010\n0 4\n", "1 1\n0 4\n1 1\n0 1\n");
 }
 
-TEST(Driver, PartEdgeCases) {
+TEST(Driver, SmallGrids) {
   expectSuccess("", "");
   expectSuccess(" \n\t \r\n", "");
   expectSuccess("0 3\n", "0 1\n");
@@ -67,7 +67,7 @@ TEST(Driver, PartEdgeCases) {
   expectSuccess("1  2\n\n  ??  \n", "0 4\n");  // any white space separates
 }
 
-TEST(Driver, WidthsZeroAndBelowBehaveAsThePartsSay) {
+TEST(Driver, WidthsZeroAndBelow) {
   expectSuccess("3 0 a b c", "0 1\n");   // every state merges into mask 0
   expectSuccess("2 -3 ?? ??", "0 0\n");  // no path reaches column m
   expectSuccess("1 -1 1 1 1 ?", "0 0\n0 2\n");
