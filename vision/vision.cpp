@@ -129,7 +129,7 @@ void warm(const int* path, int depth) {
 }  // namespace
 
 void Modify(int k, int lo, int hi) {
-  int path[32];
+  int path[32] = {};
   const int depth = pathFrom(k, lo, hi, p, path);
   warm(path, depth);
   for (int i = depth; i > 0;) Update(path[--i]);
@@ -156,8 +156,8 @@ void Process() {
     // where it meets p's path, stopping once a node's winner is unchanged and
     // not s (nothing above it changes from this side); p's full refresh then
     // covers the rest. Same tree as refreshing both paths from the root.
-    int ps[32];
-    int ss[32];
+    int ps[32] = {};
+    int ss[32] = {};
     const int dp = pathTo(p, ps);
     const int ds = pathTo(s, ss);
     warm(ss, ds);

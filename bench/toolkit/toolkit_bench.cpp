@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -273,7 +274,7 @@ void BM_textbook_manacher_odd_even(benchmark::State& state) {
 
 // Crossing, touching, collinear, apart: a mix drawn from a small grid and
 // from the unit square, cycled through so each call sees a different pair.
-void BM_isIntersect(benchmark::State& state) {
+std::vector<std::pair<CG::Seg, CG::Seg>> makeSegmentPairs() {
   std::mt19937_64 rng(5);
   std::vector<std::pair<CG::Seg, CG::Seg>> pairs(4096);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -283,10 +284,48 @@ void BM_isIntersect(benchmark::State& state) {
     };
     pairs[i] = {{{coord(), coord()}, {coord(), coord()}}, {{coord(), coord()}, {coord(), coord()}}};
   }
+  return pairs;
+}
+
+const std::vector<std::pair<CG::Seg, CG::Seg>>& segmentPairs() {
+  static const auto pairs = makeSegmentPairs();
+  return pairs;
+}
+
+void BM_isIntersect(benchmark::State& state) {
+  const auto& pairs = segmentPairs();
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& pr = pairs[i++ & 4095];
     benchmark::DoNotOptimize(CG::isIntersect(pr.first, pr.second));
+  }
+}
+
+// The same four steps in plain double arithmetic, the textbook form.
+bool textbookIntersect(const CG::Seg& s, const CG::Seg& t) {
+  const double eps = 1e-9;
+  auto cross = [](const CG::Po& o, const CG::Po& a, const CG::Po& b) {
+    return (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
+  };
+  auto sgn = [&](double v) { return v < -eps ? -1 : (v > eps ? 1 : 0); };
+  auto near = [&](const CG::Po& a, const CG::Po& b) {
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
+  };
+  const CG::Po P = s.p1, Q = s.p2, R = t.p1, S = t.p2;
+  if (near(P, R) || near(P, S) || near(Q, R) || near(Q, S)) return true;
+  if (std::max(R.x, S.x) < std::min(P.x, Q.x) || std::max(P.x, Q.x) < std::min(R.x, S.x) ||
+      std::max(R.y, S.y) < std::min(P.y, Q.y) || std::max(P.y, Q.y) < std::min(R.y, S.y))
+    return false;
+  if (sgn(cross(P, R, S)) * sgn(cross(Q, R, S)) == 1) return false;
+  return sgn(cross(R, P, Q)) * sgn(cross(S, P, Q)) != 1;
+}
+
+void BM_textbook_isIntersect(benchmark::State& state) {
+  const auto& pairs = segmentPairs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& pr = pairs[i++ & 4095];
+    benchmark::DoNotOptimize(textbookIntersect(pr.first, pr.second));
   }
 }
 
@@ -302,6 +341,7 @@ BENCHMARK(BM_manacher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_textbook_manacher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_textbook_manacher_odd_even)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_isIntersect);
+BENCHMARK(BM_textbook_isIntersect);
 
 }  // namespace
 

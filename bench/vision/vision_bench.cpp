@@ -179,6 +179,18 @@ int main() {
               "query searches (1e6)", t_search * 1e3, t_plain * 1e3, t_search / t_plain);
   std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: I/O floor, goal <= 1.1)\n",
               "whole run", t_run * 1e3, t_floor * 1e3, t_run / t_floor);
+  // One line per figure for the performance report.
+  auto report = [](const char* figure, double value, double baseline, const char* unit,
+                   const char* baseline_name) {
+    std::printf("REPORT\tvision\t%s\t%.6g\t%.6g\t%s\t%s\n", figure, value, baseline, unit,
+                baseline_name);
+  };
+  report("readInt throughput", megabytes / t_read, megabytes / t_scanf, "MB/s", "scanf");
+  report("elimination + sort, n = 100,008", t_elim * 1e3, t_sort_only * 1e3, "ms", "the sort alone");
+  report("1,000,000 query searches", t_search * 1e3, t_plain * 1e3, "ms",
+         "std::lower_bound on doubles");
+  report("whole capacity run", t_run * 1e3, t_floor * 1e3, "ms",
+         "I/O floor: same reads, same flushed lines");
   std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   rmdir(dir.c_str());
