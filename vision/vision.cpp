@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -35,18 +36,23 @@ namespace {
 // Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
 constexpr long double kRemoved = -1e15L;
 
-// Each position's threshold rounded to double, and whether that rounding
-// went up, kept in step with its left link, so that the tree compares stored
-// values instead of recomputing f at every node. The pair decides cmp
-// exactly: a double above round(f(y)) is above f(y), one below it is below,
-// and round(f(y)) itself is above f(y) exactly when the rounding went up.
-double Fr[kMaxN + 2];
-bool Fup[kMaxN + 2];
+// Each position's threshold as the two doubles cmp needs, kept in step with
+// its left link, so that the tree compares stored values instead of
+// recomputing f at every node:
+//   rounded: f(i) rounded to double, the left side of cmp;
+//   bar:     the largest double that does not beat f(i): a double c beats
+//            f(i) exactly when c > bar. bar is round(f(i)) unless that
+//            rounding went up, and then the double just below it.
+struct Key {
+  double rounded;
+  double bar;
+};
+Key K[kMaxN + 2];
 
 void refresh(int i);
 
-// cmp(x, y) from the stored pairs.
-bool beats(int x, int y) { return Fr[x] > Fr[y] || (Fr[x] == Fr[y] && Fup[y]); }
+// cmp(x, y) from the stored keys.
+bool beats(int x, int y) { return K[x].rounded > K[y].bar; }
 
 }  // namespace
 
@@ -71,8 +77,9 @@ namespace {
 
 void refresh(int i) {
   const long double v = f(i);
-  Fr[i] = static_cast<double>(v);
-  Fup[i] = static_cast<long double>(Fr[i]) > v;
+  K[i].rounded = static_cast<double>(v);
+  K[i].bar = static_cast<long double>(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL)
+                                                        : K[i].rounded;
 }
 
 // The inner nodes from node k (over lo..hi) down to the leaf of position q,
@@ -121,8 +128,8 @@ namespace {
 void warm(const int* path, int depth) {
   for (int i = 0; i < depth; ++i) {
     const int k = path[i];
-    __builtin_prefetch(&Fr[T[2 * k]]);
-    __builtin_prefetch(&Fr[T[2 * k + 1]]);
+    __builtin_prefetch(&K[T[2 * k]]);
+    __builtin_prefetch(&K[T[2 * k + 1]]);
   }
 }
 
@@ -192,7 +199,12 @@ void eliminate() {
   for (int step = 1; step < n; ++step) Process();
 }
 
-void sortThresholds() { std::sort(B.begin(), B.end()); }
+void sortThresholds() {
+  // Thresholds come out nearly non-increasing: reversed, they are usually
+  // sorted already, and a check costs far less than a sort.
+  if (B.size() > 1) std::reverse(B.begin() + 1, B.end());
+  if (!std::is_sorted(B.begin(), B.end())) std::sort(B.begin(), B.end());
+}
 
 int countBelow(std::int64_t x) {
   // For a double b and the exact value x, b < x exactly when b < u, with u
@@ -209,7 +221,8 @@ int countBelow(std::int64_t x) {
   }
   // The first entry not below u, by halving without branches; both possible
   // next probes are fetched ahead, so the loads of successive steps overlap.
-  if (B.empty()) return 0;
+  if (B.empty() || u <= B.front()) return 0;
+  if (u > B.back()) return static_cast<int>(B.size());
   const double* base = B.data();
   std::size_t len = B.size();
   while (len > 1) {
