@@ -149,13 +149,27 @@ void del(int i) {
 
 void Process() {
   p = T[1];
+  // The step touches p's links and heights, those of its neighbours, and the
+  // tree lines on the paths of p and of its right neighbour s: start those
+  // loads together, as soon as each address is known.
+  __builtin_prefetch(&l[p]);
   __builtin_prefetch(&r[p]);
-  __builtin_prefetch(&A[p]);
-  B.push_back(static_cast<double>(f(p)));
+  __builtin_prefetch(&K[p]);
+  int ps[32] = {};
+  const int dp = pathTo(p, ps);
+  for (int i = 0; i < dp; ++i) __builtin_prefetch(&T[2 * ps[i]]);
+  const int s = r[p];
+  __builtin_prefetch(&l[s]);
+  __builtin_prefetch(&A[s]);
+  __builtin_prefetch(&K[s]);
+  int ss[32] = {};
+  const int ds = s <= n ? pathTo(s, ss) : 0;
+  for (int i = 0; i < ds; ++i) __builtin_prefetch(&T[2 * ss[i]]);
+
+  B.push_back(K[p].rounded);  // f(p) rounded, kept since p's last relink
   del(p);
   l[p] = -1;
   refresh(p);
-  const int s = r[p];
   if (s <= n) {
     refresh(s);
     // The tree must end as if rebuilt: every node whose subtree holds p or s
@@ -163,10 +177,6 @@ void Process() {
     // where it meets p's path, stopping once a node's winner is unchanged and
     // not s (nothing above it changes from this side); p's full refresh then
     // covers the rest. Same tree as refreshing both paths from the root.
-    int ps[32] = {};
-    int ss[32] = {};
-    const int dp = pathTo(p, ps);
-    const int ds = pathTo(s, ss);
     warm(ss, ds);
     int shared = 0;
     while (shared < dp && shared < ds && ps[shared] == ss[shared]) ++shared;
