@@ -129,7 +129,7 @@ void warm(const int* path, int depth) {
 }  // namespace
 
 void Modify(int k, int lo, int hi) {
-  int path[32];
+  int path[32] = {};
   const int depth = pathFrom(k, lo, hi, p, path);
   warm(path, depth);
   for (int i = depth; i > 0;) Update(path[--i]);
