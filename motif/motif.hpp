@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -53,6 +54,7 @@ class NodePool {
   }
 
   void deallocate(void* p, std::size_t size) noexcept {
+    ++released_;
     if (size != size_) {
       ::operator delete(p);
       return;
@@ -70,6 +72,9 @@ class NodePool {
 
   std::size_t live() const { return live_; }          // blocks in use
   std::size_t capacity() const { return capacity_; }  // blocks the chunks hold
+  // Blocks handed back so far, of any size. While it stays the same, every
+  // table node that existed before is still in place.
+  std::uint64_t released() const { return released_; }
 
  private:
   struct Free {
@@ -90,6 +95,7 @@ class NodePool {
   Chunk* chunks_ = nullptr;
   std::size_t live_ = 0;
   std::size_t capacity_ = 0;
+  std::uint64_t released_ = 0;
 };
 
 // The one pool of both tables.
@@ -142,6 +148,15 @@ extern int Case;                 // carried, never read or written
 // Enumerates the fillings of Map's first m cells from `column` on
 // (zero branch first) and merges each finished one, with found + base
 // occurrences and counter ways, into *des. Call as dfs(0, 0, 0).
+//
+// Every state of a row yields the same masks in the same order, so each call
+// remembers the entry that its k-th filling reached and the next call tries
+// that entry first for its k-th filling. A remembered entry is used only when
+// *des is the table it was taken from, no table node has been released since
+// (pool.released()) and its mask is the filling's: emptying or switching the
+// table, or changing Map, m or the starting column, costs searches, never a
+// wrong merge. Nodes must never move from one table to the other (a swap or
+// move of the tables themselves).
 void dfs(int column, int mask, int found);
 
 // One test case whose header is in n and m and whose width is at

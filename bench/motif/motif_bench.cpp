@@ -1,7 +1,13 @@
-// Benchmark of the motif solver on heavy feasible inputs. Each case is one
-// test case, generated here, run once through motif::run in a child process
-// of its own so that its peak memory (ru_maxrss) is its own. Prints rows,
-// states expanded (dfs(0, 0, 0) calls) and fillings merged per second.
+// Benchmark of the motif solver on heavy feasible inputs, beside a baseline:
+// the same row-by-row programme written plainly here (std::map tables with
+// the default allocator, one recursive call per cell, one map lookup per
+// finished filling). Each case is one test case, generated here; motif runs
+// it through motif::run and the baseline reads the same input bytes, in
+// alternating rounds, each run in a child process of its own so that its peak
+// memory (ru_maxrss) is its own; every answer must agree. Prints rows, states
+// expanded (dfs(0, 0, 0) calls) and fillings merged per second of the fastest
+// round, peak memory, and per case one tab-separated REPORT line: figure,
+// motif's value, the baseline's, unit, baseline.
 //
 //   motif_bench            all cases
 //   motif_bench NAME...    the named cases
@@ -14,13 +20,80 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "motif/motif.hpp"
 
 namespace {
+
+// The baseline.
+namespace plain {
+
+using Table = std::map<int, std::pair<int, int>>;
+
+int m, s0, base, counter;
+char row[motif::kMaxWidth + 1];
+Table tables[2];
+Table* src;
+Table* des;
+
+void dfs(int column, int mask, int found) {
+  if (column == m) {
+    std::pair<int, int>& e = (*des)[mask];
+    const int total = found + base;
+    if (total > e.first) {
+      e = {total, counter};
+    } else if (total == e.first) {
+      e.second += counter;
+      if (e.second >= motif::kMod) e.second -= motif::kMod;
+    }
+    return;
+  }
+  const char ch = row[column];
+  if (ch == '0' || ch == '?') {
+    const bool completes = column >= 2 && ((s0 >> column) & 1) && !((s0 >> (column - 1)) & 1) &&
+                           ((s0 >> (column - 2)) & 1) && ((mask >> (column - 1)) & 1) &&
+                           !((mask >> (column - 2)) & 1);
+    dfs(column + 1, mask, found + completes);
+  }
+  if (ch == '1' || ch == '?') dfs(column + 1, mask | (1 << column), found);
+}
+
+// One test case of well-formed input: the line motif writes for it.
+std::string run(std::FILE* in) {
+  int n = 0;
+  if (std::fscanf(in, "%d %d", &n, &m) != 2) return "bad input";
+  tables[0].clear();
+  tables[1].clear();
+  src = &tables[0];
+  des = &tables[1];
+  (*des)[0] = {0, 1};
+  for (int r = 0; r < n; ++r) {
+    if (std::fscanf(in, "%30s", row) != 1) return "bad input";
+    std::swap(src, des);
+    des->clear();
+    for (const auto& [key, e] : *src) {
+      s0 = key;
+      base = e.first;
+      counter = e.second;
+      dfs(0, 0, 0);
+    }
+  }
+  int best = 0, ways = 0;
+  for (const auto& [key, e] : *des) best = std::max(best, e.first);
+  for (const auto& [key, e] : *des) {
+    if (e.first != best) continue;
+    ways += e.second;
+    if (ways >= motif::kMod) ways -= motif::kMod;
+  }
+  return std::to_string(best) + " " + std::to_string(ways);
+}
+
+}  // namespace plain
 
 struct Case {
   const char* name;
@@ -39,27 +112,28 @@ std::string randomRow(std::mt19937& rng, int m, int free_cells) {
   return row;
 }
 
+// Row counts keep each run within a few seconds.
 std::vector<Case> cases() {
   std::vector<Case> all;
   std::mt19937 rng(12345);
   {
-    Case c{"w12-all", "width 12, every cell ?, 20 rows", 12, {}};
-    c.rows.assign(20, std::string(12, '?'));
+    Case c{"w12-all", "width 12, every cell ?, 4 rows", 12, {}};
+    c.rows.assign(4, std::string(12, '?'));
     all.push_back(c);
   }
   {
-    Case c{"w20-half", "width 20, 10 random ? per row, 150 rows", 20, {}};
-    for (int r = 0; r < 150; ++r) c.rows.push_back(randomRow(rng, 20, 10));
+    Case c{"w20-half", "width 20, 10 random ? per row, 40 rows", 20, {}};
+    for (int r = 0; r < 40; ++r) c.rows.push_back(randomRow(rng, 20, 10));
     all.push_back(c);
   }
   {
-    Case c{"w30-few", "width 30, 6 random ? per row, 30000 rows", 30, {}};
-    for (int r = 0; r < 30000; ++r) c.rows.push_back(randomRow(rng, 30, 6));
+    Case c{"w30-few", "width 30, 6 random ? per row, 8000 rows", 30, {}};
+    for (int r = 0; r < 8000; ++r) c.rows.push_back(randomRow(rng, 30, 6));
     all.push_back(c);
   }
   {
-    Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 12 rows", 30, {}};
-    for (int r = 0; r < 12; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
+    Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 4 rows", 30, {}};
+    for (int r = 0; r < 4; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
     all.push_back(c);
   }
   return all;
@@ -69,7 +143,86 @@ std::int64_t fillings(const std::string& row) {
   return std::int64_t{1} << std::count(row.begin(), row.end(), '?');
 }
 
-int runCase(const Case& c) {
+// What a child process reports of its run.
+struct Measure {
+  bool ok = false;
+  double seconds = 0;
+  double peak_mib = 0;
+  char answer[64] = "";
+};
+
+// Runs `f` (filling in ok, seconds and answer) in a child process and adds
+// the child's peak memory.
+template <class F>
+Measure inChild(F f) {
+  Measure got;
+  int fds[2];
+  if (pipe(fds) != 0) return got;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return got;
+  if (pid == 0) {
+    close(fds[0]);
+    Measure m = f();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    m.peak_mib = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    const bool sent = write(fds[1], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  Measure m;
+  const bool received = read(fds[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+  close(fds[0]);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  if (received && WIFEXITED(ws) && WEXITSTATUS(ws) == 0) got = m;
+  return got;
+}
+
+void setAnswer(Measure& m, const char* line) {
+  std::snprintf(m.answer, sizeof m.answer, "%s", line);
+  m.answer[std::strcspn(m.answer, "\n")] = 0;
+}
+
+Measure runMotif(const Case& c, std::string input, std::int64_t last_entries) {
+  Measure m;
+  std::FILE* in = fmemopen(input.data(), input.size(), "r");
+  std::FILE* out = std::tmpfile();
+  if (in == nullptr || out == nullptr) return m;
+  motif::reset();
+  const auto start = std::chrono::steady_clock::now();
+  const int status = motif::run(in, out, stderr);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  char line[64] = "";
+  std::rewind(out);
+  if (std::fgets(line, sizeof line, out) == nullptr) line[0] = 0;
+  setAnswer(m, line);
+  m.ok = status == 0 && motif::des->size() == static_cast<std::size_t>(last_entries);
+  if (!m.ok)
+    std::fprintf(stderr, "%s: unexpected motif run (status %d, %zu entries)\n", c.name, status,
+                 motif::des->size());
+  std::fclose(in);
+  std::fclose(out);
+  return m;
+}
+
+Measure runPlain(std::string input) {
+  Measure m;
+  std::FILE* in = fmemopen(input.data(), input.size(), "r");
+  if (in == nullptr) return m;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string line = plain::run(in);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  setAnswer(m, line.c_str());
+  m.ok = true;
+  std::fclose(in);
+  return m;
+}
+
+constexpr int kRounds = 2;
+
+bool runCase(const Case& c) {
   std::string input = std::to_string(c.rows.size()) + " " + std::to_string(c.m) + "\n";
   for (const auto& row : c.rows) input += row + "\n";
   // Every row is feasible, so the table after a row holds one entry per
@@ -82,34 +235,36 @@ int runCase(const Case& c) {
     prev = fillings(row);
   }
 
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  std::FILE* out = std::tmpfile();
-  if (in == nullptr || out == nullptr) return 1;
-  motif::reset();
-  const auto start = std::chrono::steady_clock::now();
-  const int status = motif::run(in, out, stderr);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (status != 0 || motif::des->size() != static_cast<std::size_t>(prev)) {
-    std::fprintf(stderr, "%s: unexpected run (status %d, %zu entries)\n", c.name, status,
-                 motif::des->size());
-    return 1;
+  // Alternate rounds, keeping each one's fastest: other work on the machine
+  // slows single runs by up to a factor of two.
+  Measure mine, base;
+  for (int round = 0; round < kRounds; ++round) {
+    const Measure a = inChild([&] { return runMotif(c, input, prev); });
+    const Measure b = inChild([&] { return runPlain(input); });
+    if (!a.ok || !b.ok || std::strcmp(a.answer, b.answer) != 0) {
+      std::fprintf(stderr, "%s: runs failed or disagree (motif \"%s\", plain std::map \"%s\")\n",
+                   c.name, a.answer, b.answer);
+      return false;
+    }
+    if (round == 0 || a.seconds < mine.seconds) mine = a;
+    if (round == 0 || b.seconds < base.seconds) base = b;
   }
-  char answer[64] = "";
-  std::rewind(out);
-  if (std::fgets(answer, sizeof answer, out) != nullptr) answer[std::strcspn(answer, "\n")] = 0;
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf(
-      "%-9s %-52s %6.2f s %10.1f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB"
-      "  (%lld states, %lld merged, %lld entries at most, answer %s)\n",
-      c.name, c.what, s, static_cast<double>(c.rows.size()) / s, static_cast<double>(states) / s,
-      static_cast<double>(merges) / s, static_cast<double>(ru.ru_maxrss) / 1024.0,
-      static_cast<long long>(states), static_cast<long long>(merges),
-      static_cast<long long>(peak_entries), answer);
+
+  std::printf("%-9s %s: answer %s; %lld states, %lld merged, %lld entries at most;"
+              " best of %d runs each\n",
+              c.name,
+              c.what, mine.answer, static_cast<long long>(states),
+              static_cast<long long>(merges), static_cast<long long>(peak_entries), kRounds);
+  const double rows = static_cast<double>(c.rows.size());
+  for (const auto& [who, r] : {std::pair{"motif", &mine}, std::pair{"plain std::map", &base}})
+    std::printf("  %-15s %6.2f s %10.1f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB\n", who,
+                r->seconds, rows / r->seconds, static_cast<double>(states) / r->seconds,
+                static_cast<double>(merges) / r->seconds, r->peak_mib);
+  std::printf("REPORT\tmotif\t%s: fillings merged per second\t%.6g\t%.6g\tM merges/s\tplain std::map\n",
+              c.name, static_cast<double>(merges) / mine.seconds / 1e6,
+              static_cast<double>(merges) / base.seconds / 1e6);
   std::fflush(stdout);
-  std::fclose(in);
-  std::fclose(out);
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -132,14 +287,6 @@ int main(int argc, char** argv) {
     for (const Case& c : all) chosen.push_back(&c);
 
   int failures = 0;
-  std::fflush(stdout);
-  for (const Case* c : chosen) {
-    const pid_t pid = fork();
-    if (pid < 0) return 1;
-    if (pid == 0) _exit(runCase(*c));
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    failures += !(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
-  }
+  for (const Case* c : chosen) failures += !runCase(*c);
   return failures == 0 ? 0 : 1;
 }

@@ -148,6 +148,84 @@ TEST(Dfs, StartsFromTheGivenColumnAndMask) {
   EXPECT_EQ(contentsOf(*motif::des), (Contents{{2, {5, 2}}}));  // 3 + 1 more + base 1
 }
 
+// dfs tries for each filling the entry that the same filling of the former
+// call reached. These passes change what that entry would be: the table is
+// emptied (its nodes reused), refilled, switched, or the row text, width or
+// starting column changes between calls.
+struct Pass {
+  int table;            // the table of hash that des refers to
+  bool empty;           // emptied first
+  Contents refill;      // then given these entries
+  std::string row;      // Map's text
+  int m;
+  std::vector<State> states;
+  int column = 0, mask = 0, found = 0;  // where each call starts
+};
+
+struct PassesCase {
+  const char* what;
+  std::vector<Pass> passes;
+  Contents want0, want1;  // the two tables afterwards
+};
+
+TEST(Dfs, EntriesOfEarlierCallsAreTakenOnlyWhileTheyHold) {
+  // clang-format off
+  const std::vector<PassesCase> cases = {
+      {"the table emptied, then the same row again", {
+           {1, false, {}, "??", 2, {{0, 0, 1}}},
+           {1, true, {}, "??", 2, {{0, 2, 3}}}},
+       {}, allMasks(2, {2, 3})},
+      {"the table emptied and refilled, then the same row again", {
+           {1, false, {}, "???", 3, {{0, 0, 1}, {1, 0, 1}}},
+           {1, true, {{2, {5, 1}}, {9, {0, 4}}}, "???", 3, {{0, 1, 1}}}},
+       {}, withEntries(allMasks(3, {1, 1}), {{2, {5, 1}}, {9, {0, 4}}})},
+      {"both tables emptied as a new test case does, then rows of another width", {
+           {0, false, {}, "????", 4, {{0, 0, 1}}},
+           {1, false, {}, "????", 4, {{5, 0, 1}, {0, 0, 1}}},
+           {0, true, {}, "??", 2, {{0, 0, 1}}},
+           {1, true, {}, "??", 2, {{0, 0, 1}, {3, 0, 1}}}},
+       allMasks(2, {0, 1}), allMasks(2, {0, 2})},
+      {"another row text into the same table", {
+           {1, false, {}, "???", 3, {{0, 0, 1}}},
+           {1, false, {}, "0?0", 3, {{5, 0, 1}}}},
+       {}, withEntries(allMasks(3, {0, 1}), {{0, {0, 2}}, {2, {1, 1}}})},
+      {"the same row text at a smaller width", {
+           {1, false, {}, "???", 3, {{0, 0, 1}}},
+           {1, false, {}, "???", 2, {{0, 3, 1}}}},
+       {}, withEntries(allMasks(3, {0, 1}), allMasks(2, {3, 1}))},
+      {"the other table, not emptied", {
+           {1, false, {}, "??", 2, {{0, 0, 1}}},
+           {0, false, {}, "??", 2, {{0, 1, 1}}}},
+       allMasks(2, {1, 1}), allMasks(2, {0, 1})},
+      {"a call from a later column of the same row", {
+           {1, false, {}, "??0", 3, {{0, 0, 1}}},
+           {1, false, {}, "??0", 3, {{5, 1, 2}}, 2, 2, 3}},
+       {}, withEntries(allMasks(2, {0, 1}), {{2, {5, 2}}})},
+  };
+  // clang-format on
+  for (const PassesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    motif::reset();
+    for (const Pass& p : c.passes) {
+      motif::des = &motif::hash[p.table];
+      motif::src = &motif::hash[1 - p.table];
+      if (p.empty) motif::des->clear();
+      motif::des->insert(p.refill.begin(), p.refill.end());
+      std::strcpy(motif::Map, p.row.c_str());
+      motif::m = p.m;
+      for (const State& st : p.states) {
+        motif::s0 = st.mask;
+        motif::base = st.best;
+        motif::counter = st.ways;
+        motif::dfs(p.column, p.mask, p.found);
+      }
+    }
+    EXPECT_EQ(contentsOf(motif::hash[0]), c.want0);
+    EXPECT_EQ(contentsOf(motif::hash[1]), c.want1);
+  }
+  motif::reset();
+}
+
 }  // namespace
 
 namespace {
