@@ -42,11 +42,12 @@ namespace KMP {
 inline void calc_pi(const char* P, int m, int* pi) {
   pi[0] = -1;
   if (m <= 1) return;
-  int k = -1;
+  // b is the border length, k + 1 in the loop of the definition.
+  int b = 0;
   for (int j = 1; j < m; ++j) {
-    while (k >= 0 && P[k + 1] != P[j]) k = pi[k];
-    if (P[k + 1] == P[j]) ++k;
-    pi[j] = k;
+    while (b > 0 && P[b] != P[j]) b = pi[b - 1] + 1;
+    if (P[b] == P[j]) ++b;
+    pi[j] = b - 1;
   }
 }
 
