@@ -73,8 +73,7 @@ inline long double cross(const Po& o, const Po& a, const Po& b) {
 inline bool within(long double d) { return d >= -kEps && d <= kEps; }  // false for NaN
 
 inline bool near(const Po& a, const Po& b) {
-  return within(static_cast<long double>(a.x) - b.x) &&
-         within(static_cast<long double>(a.y) - b.y);
+  return within(static_cast<long double>(a.x) - b.x) && within(static_cast<long double>(a.y) - b.y);
 }
 
 // max(c, d) < min(a, b), written as four comparisons so that a NaN makes it

@@ -19,11 +19,11 @@ inline constexpr int kMaxN = 100008;
 extern int ____Case;  // carried, never used; 0
 
 extern int n;
-extern int A[kMaxN + 2];  // heights, A[1..n]
-extern int l[kMaxN + 2];  // left links; -1 marks a removed position
-extern int r[kMaxN + 1];  // right links; n + 1 is the end marker
-extern int T[400040];     // segment tree of positions over 2..n
-extern int p;             // position being removed, then its right neighbour
+extern int A[kMaxN + 2];       // heights, A[1..n]
+extern int l[kMaxN + 2];       // left links; -1 marks a removed position
+extern int r[kMaxN + 1];       // right links; n + 1 is the end marker
+extern int T[400040];          // segment tree of positions over 2..n
+extern int p;                  // position being removed, then its right neighbour
 extern std::vector<double> B;  // recorded thresholds
 
 // Threshold of position i in extended precision; -1e15 once i is removed.

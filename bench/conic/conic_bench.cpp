@@ -100,7 +100,9 @@ int main() {
   std::printf("  12 reads/test:  %.3f s, %.0f%% of the run\n", bestParse,
               100 * bestParse / bestRun);
   std::printf("  (best of %d rounds each)\n", kRounds);
-  std::printf("REPORT\tconic\twhole run, 1,000,000 tests\t%.6g\t%.6g\tms\treading the 12 numbers per test alone\n",
-              bestRun * 1e3, bestParse * 1e3);
+  std::printf(
+      "REPORT\tconic\twhole run, 1,000,000 tests\t%.6g\t%.6g\tms\treading the 12 numbers per test "
+      "alone\n",
+      bestRun * 1e3, bestParse * 1e3);
   return 0;
 }

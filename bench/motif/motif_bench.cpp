@@ -250,19 +250,20 @@ bool runCase(const Case& c) {
     if (round == 0 || b.seconds < base.seconds) base = b;
   }
 
-  std::printf("%-9s %s: answer %s; %lld states, %lld merged, %lld entries at most;"
-              " best of %d runs each\n",
-              c.name,
-              c.what, mine.answer, static_cast<long long>(states),
-              static_cast<long long>(merges), static_cast<long long>(peak_entries), kRounds);
+  std::printf(
+      "%-9s %s: answer %s; %lld states, %lld merged, %lld entries at most;"
+      " best of %d runs each\n",
+      c.name, c.what, mine.answer, static_cast<long long>(states), static_cast<long long>(merges),
+      static_cast<long long>(peak_entries), kRounds);
   const double rows = static_cast<double>(c.rows.size());
   for (const auto& [who, r] : {std::pair{"motif", &mine}, std::pair{"plain std::map", &base}})
     std::printf("  %-15s %6.2f s %10.1f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB\n", who,
                 r->seconds, rows / r->seconds, static_cast<double>(states) / r->seconds,
                 static_cast<double>(merges) / r->seconds, r->peak_mib);
-  std::printf("REPORT\tmotif\t%s: fillings merged per second\t%.6g\t%.6g\tM merges/s\tplain std::map\n",
-              c.name, static_cast<double>(merges) / mine.seconds / 1e6,
-              static_cast<double>(merges) / base.seconds / 1e6);
+  std::printf(
+      "REPORT\tmotif\t%s: fillings merged per second\t%.6g\t%.6g\tM merges/s\tplain std::map\n",
+      c.name, static_cast<double>(merges) / mine.seconds / 1e6,
+      static_cast<double>(merges) / base.seconds / 1e6);
   std::fflush(stdout);
   return true;
 }

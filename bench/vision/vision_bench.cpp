@@ -1,6 +1,8 @@
 // Capacity run of vision, each figure beside a baseline measured in the same
 // run: n = 100,008 heights across the 32-bit range, q = 1,000,000 queries up
 // to the 64-bit maximum. Prints the best of several repetitions.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "toolkit/reader.hpp"
@@ -90,11 +91,17 @@ int main() {
     std::int32_t x = 0;
     std::int64_t y = 0;
     for (int i = 0; i < vision::kMaxN + 2; ++i) {
-      if (fast) readInt(x, f); else (void)std::fscanf(f, "%d", &x);
+      if (fast)
+        readInt(x, f);
+      else
+        (void)std::fscanf(f, "%d", &x);
       sum += x;
     }
     for (int i = 0; i < kQueries; ++i) {
-      if (fast) readInt(y, f); else (void)std::fscanf(f, "%" SCNd64, &y);
+      if (fast)
+        readInt(y, f);
+      else
+        (void)std::fscanf(f, "%" SCNd64, &y);
       sum += y;
     }
     sink = sum;
@@ -134,7 +141,8 @@ int main() {
              recorded.begin();
     sink = sum;
   });
-  for (int i = 0; i < kQueries; ++i) lines[i] = std::to_string(vision::countBelow(queries[i])) + "\n";
+  for (int i = 0; i < kQueries; ++i)
+    lines[i] = std::to_string(vision::countBelow(queries[i])) + "\n";
 
   // 4. The whole run against its I/O floor: the same reads and the same
   // flushed lines, nothing computed. Alternated, so that a change in the
@@ -177,8 +185,8 @@ int main() {
               "elimination + sort", t_elim * 1e3, t_sort_only * 1e3, t_elim / t_sort_only);
   std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: double lower_bound)\n",
               "query searches (1e6)", t_search * 1e3, t_plain * 1e3, t_search / t_plain);
-  std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: I/O floor, goal <= 1.1)\n",
-              "whole run", t_run * 1e3, t_floor * 1e3, t_run / t_floor);
+  std::printf("%-34s %10.2f ms %10.2f ms %7.2fx  (baseline: I/O floor, goal <= 1.1)\n", "whole run",
+              t_run * 1e3, t_floor * 1e3, t_run / t_floor);
   // One line per figure for the performance report.
   auto report = [](const char* figure, double value, double baseline, const char* unit,
                    const char* baseline_name) {
@@ -186,7 +194,8 @@ int main() {
                 baseline_name);
   };
   report("readInt throughput", megabytes / t_read, megabytes / t_scanf, "MB/s", "scanf");
-  report("elimination + sort, n = 100,008", t_elim * 1e3, t_sort_only * 1e3, "ms", "the sort alone");
+  report("elimination + sort, n = 100,008", t_elim * 1e3, t_sort_only * 1e3, "ms",
+         "the sort alone");
   report("1,000,000 query searches", t_search * 1e3, t_plain * 1e3, "ms",
          "std::lower_bound on doubles");
   report("whole capacity run", t_run * 1e3, t_floor * 1e3, "ms",

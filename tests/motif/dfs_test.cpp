@@ -153,10 +153,10 @@ TEST(Dfs, StartsFromTheGivenColumnAndMask) {
 // emptied (its nodes reused), refilled, switched, or the row text, width or
 // starting column changes between calls.
 struct Pass {
-  int table;            // the table of hash that des refers to
-  bool empty;           // emptied first
-  Contents refill;      // then given these entries
-  std::string row;      // Map's text
+  int table;        // the table of hash that des refers to
+  bool empty;       // emptied first
+  Contents refill;  // then given these entries
+  std::string row;  // Map's text
   int m;
   std::vector<State> states;
   int column = 0, mask = 0, found = 0;  // where each call starts

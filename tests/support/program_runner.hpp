@@ -16,9 +16,9 @@
 namespace testing_support {
 
 struct RunResult {
-  int status = -1;     // exit status; 128 + signal number when killed
-  std::string out;     // what the program wrote to standard output
-  std::string err;     // what it wrote to standard error
+  int status = -1;  // exit status; 128 + signal number when killed
+  std::string out;  // what the program wrote to standard output
+  std::string err;  // what it wrote to standard error
 };
 
 class TempDir {
@@ -61,7 +61,8 @@ class TempDir {
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
                             const std::string& stdout_path = "") {
   TempDir capture;
-  const std::string out_file = stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
+  const std::string out_file =
+      stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
   const std::string err_file = (capture.path() / "err").string();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

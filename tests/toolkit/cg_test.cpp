@@ -166,7 +166,8 @@ TEST(IsIntersect, NaNAndInfinitiesGiveOneAnswerInEveryOrdering) {
       // Found by fuzzing: a NaN end made the box test depend on the order of
       // the ends.
       {{{-1.1368475169018289e+294, nan}, {-6.6173716046151961e+95, -6.6173716014804655e+95}},
-       {{-1.1506997737560568e+294, 8.1915273812819497e-317}, {0, 0}}, true},
+       {{-1.1506997737560568e+294, 8.1915273812819497e-317}, {0, 0}},
+       true},
       // A NaN end is on no side of any line, so no straddle test separates.
       {{{nan, 0}, {1, 1}}, {{nan, 0}, {5, 5}}, true},
       {{{0, 0}, {2, nan}}, {{1, 0}, {1, 5}}, true},  // nothing strictly apart, no side

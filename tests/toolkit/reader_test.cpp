@@ -34,21 +34,24 @@ struct Case32 {
 
 TEST(ReadInt, ByteRules32) {
   const std::vector<Case32> cases = {
-      {"  42\n", {42}, EOF},               // the newline is consumed
+      {"  42\n", {42}, EOF},  // the newline is consumed
       {"  42\n9", {42}, '9'},
-      {"-7", {7}, EOF},                    // no sign
+      {"-7", {7}, EOF},  // no sign
       {"+7 ", {7}, EOF},
-      {"x5", {725}, EOF},                  // 'x' ends the skip and counts as 72
-      {"12a5", {12, 5}, EOF},              // 'a' ends 12 and is consumed
+      {"x5", {725}, EOF},      // 'x' ends the skip and counts as 72
+      {"12a5", {12, 5}, EOF},  // 'a' ends 12 and is consumed
       {":", {10}, EOF},
       {"A0", {170}, EOF},
       {"\x7f", {79}, EOF},
-      {"\x80\xff\xc3\xa9" "31", {31}, EOF},  // high bytes skip like blanks
+      {"\x80\xff\xc3\xa9"
+       "31",
+       {31},
+       EOF},  // high bytes skip like blanks
       {"\t\r\n\v\f 0", {0}, EOF},
       {"007", {7}, EOF},
       {"1,2;3", {1, 2, 3}, EOF},
       {"2147483647", {2147483647}, EOF},
-      {"2147483648", {INT32_MIN}, EOF},    // wraps modulo 2^32
+      {"2147483648", {INT32_MIN}, EOF},  // wraps modulo 2^32
       {"4294967295", {-1}, EOF},
       {"4294967296", {0}, EOF},
       {"4294967297", {1}, EOF},
@@ -66,8 +69,9 @@ TEST(ReadInt, ByteRules32) {
 }
 
 TEST(ReadInt, SixtyFourBitWidth) {
-  Stream s("9223372036854775807 9223372036854775808 18446744073709551615 18446744073709551616 "
-           "4294967296");
+  Stream s(
+      "9223372036854775807 9223372036854775808 18446744073709551615 18446744073709551616 "
+      "4294967296");
   std::int64_t x = 0;
   ASSERT_TRUE(readInt(x, s.get()));
   EXPECT_EQ(x, INT64_MAX);

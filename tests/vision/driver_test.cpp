@@ -64,8 +64,8 @@ TEST(VisionRun, AnswersAndLimits) {
       {"no query", "4 3 1 4 2 0", 0, "", ""},
       {"no position", "0 3 0 5 9223372036854775807", 0, "0\n0\n0\n", ""},
       {"one position", "1 -8 3 0 7 9223372036854775807", 0, "1\n1\n1\n", ""},
-      {"a query above everything counts every position", "3 5 5 5 1 9223372036854775807", 0,
-       "3\n", ""},
+      {"a query above everything counts every position", "3 5 5 5 1 9223372036854775807", 0, "3\n",
+       ""},
       {"queries wrap at 64 bits, heights at 32", "2 4294967297 1 2 18446744073709551615 2", 0,
        "0\n2\n", ""},
       {"capacity exceeded", "100009 1 2 3", 1, "", "100008"},
@@ -75,8 +75,7 @@ TEST(VisionRun, AnswersAndLimits) {
       {"heights cut short", "5 1 2 3", 1, "", "3 of 5 heights"},
       {"no query count", "2 1 2 ", 1, "", "number of queries"},
       {"a wrapped negative query count", "2 1 2 4294967295 5", 1, "", "number of queries"},
-      {"queries cut short keep the answers written", "2 1 1 4 0 5", 1, "1\n2\n",
-       "2 of 4 queries"},
+      {"queries cut short keep the answers written", "2 1 1 4 0 5", 1, "1\n2\n", "2 of 4 queries"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

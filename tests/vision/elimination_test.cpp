@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -31,14 +31,14 @@ TEST(Elimination, RecordsThresholdsInRemovalOrder) {
     std::vector<double> recorded;
   };
   const std::vector<Case> cases = {
-      {{}, {}},                                // no position
-      {{7}, {-1.0}},                           // position 1 alone: no tree
-      {{5, 2}, {-1.0, 8.0}},                   // f(2) = 2*A1 - A2
+      {{}, {}},               // no position
+      {{7}, {-1.0}},          // position 1 alone: no tree
+      {{5, 2}, {-1.0, 8.0}},  // f(2) = 2*A1 - A2
       {{5, 9}, {-1.0, 1.0}},
       {{3, 1, 4, 2}, {-1.0, 10.0, 5.0, 2.5}},  // 4 first, then 2, then 3 against 1
       {{0, 0, 0}, {-1.0, 0.0, 0.0}},
-      {{1, 2, 3, 4}, {-1.0, 0.0, 0.0, 0.0}},   // all on one line through the origin
-      {{-5, -3}, {-1.0, -7.0}},                // a negative live threshold
+      {{1, 2, 3, 4}, {-1.0, 0.0, 0.0, 0.0}},  // all on one line through the origin
+      {{-5, -3}, {-1.0, -7.0}},               // a negative live threshold
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.heights));
@@ -121,8 +121,8 @@ TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
     vision::n = 2 + static_cast<int>(g() % 60);
     const std::int64_t spread = iter % 3 == 0 ? 3 : (iter % 3 == 1 ? 1000 : 2000000000);
     for (int i = 1; i <= vision::n; ++i)
-      vision::A[i] = static_cast<std::int32_t>(static_cast<std::int64_t>(g() % (2 * spread + 1)) -
-                                               spread);
+      vision::A[i] =
+          static_cast<std::int32_t>(static_cast<std::int64_t>(g() % (2 * spread + 1)) - spread);
     vision::prepare();
     std::vector<int> tree(4 * vision::n + 4);
     for (int step = 1; step < vision::n; ++step) {
@@ -130,7 +130,8 @@ TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
       referenceNode(tree, 1, 2, vision::n);
       for (int k = 1; k < static_cast<int>(tree.size()); ++k)
         if (tree[k] != 0) {
-          ASSERT_EQ(vision::T[k], tree[k]) << "iteration " << iter << " step " << step << " node " << k;
+          ASSERT_EQ(vision::T[k], tree[k])
+              << "iteration " << iter << " step " << step << " node " << k;
         }
       std::fill(tree.begin(), tree.end(), 0);
     }

@@ -18,8 +18,8 @@ int seenFrom(std::int64_t h, const std::vector<std::int64_t>& a) {
   for (int j = 1; j <= n; ++j) {
     bool visible = true;
     for (int k = 1; k < j && visible; ++k) {
-      const __int128 side = static_cast<__int128>(h) * (j - k) +
-                            static_cast<__int128>(a[j]) * k - static_cast<__int128>(a[k]) * j;
+      const __int128 side = static_cast<__int128>(h) * (j - k) + static_cast<__int128>(a[j]) * k -
+                            static_cast<__int128>(a[k]) * j;
       visible = side > 0;
     }
     seen += visible;
