@@ -2,6 +2,7 @@
 // arbitrary bytes; the first byte chooses the width of each read.
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 #include "fuzz_input.hpp"
 #include "toolkit/reader.hpp"
@@ -25,6 +26,17 @@ struct Model {
   }
 };
 
+// One readInt call at the width of Int against the model; whether it read.
+template <class Int>
+bool compareOne(std::FILE* in, Model& model) {
+  Int x = 7;
+  std::make_unsigned_t<Int> v = 0;
+  const bool got = readInt(x, in);
+  fuzzing::check(got == model.read(v), "number found differs");
+  fuzzing::check(!got ? x == 7 : x == static_cast<Int>(v), "value differs");
+  return got;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,23 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in == nullptr) return 0;
   Model model{data + 1, size - 1};
   for (int call = 0;; ++call) {
-    bool got, want;
-    if ((widths >> (call % 8)) & 1) {
-      std::int64_t x = 7;
-      std::uint64_t v = 0;
-      got = readInt(x, in);
-      want = model.read(v);
-      fuzzing::check(got == want, "64-bit: number found differs");
-      fuzzing::check(!got ? x == 7 : x == static_cast<std::int64_t>(v), "64-bit: value differs");
-    } else {
-      std::int32_t x = 7;
-      std::uint32_t v = 0;
-      got = readInt(x, in);
-      want = model.read(v);
-      fuzzing::check(got == want, "32-bit: number found differs");
-      fuzzing::check(!got ? x == 7 : x == static_cast<std::int32_t>(v), "32-bit: value differs");
-    }
-    if (!got) break;
+    const bool wide = (widths >> (call % 8)) & 1;
+    if (!(wide ? compareOne<std::int64_t>(in, model) : compareOne<std::int32_t>(in, model))) break;
     fuzzing::check(static_cast<long>(model.pos) == std::ftell(in) || model.pos == model.size,
                    "stream position differs");
   }
