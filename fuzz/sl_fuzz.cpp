@@ -1,4 +1,4 @@
-// The string routines against their naive versions on arbitrary short byte
+// The string routines against the reference layer's versions on arbitrary short byte
 // strings (any byte, "$", "#" and the zero byte included). Texts, patterns and
 // tables are exact-size heap blocks, so a read or write past them is reported.
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "sl_naive.hpp"
+#include "reference/strings.hpp"
 #include "toolkit/sl.hpp"
 
 namespace {
@@ -38,20 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto z = std::make_unique<int[]>(entries);
   SL::KMP::calc_pi(P.get(), pm, pi.get());
   SL::Z::calc_z(P.get(), pm, z.get());
-  const std::vector<int> want_pi = sl_naive::naivePi(p);
-  const std::vector<int> want_z = sl_naive::naiveZ(p);
+  const std::vector<int> want_pi = reference::strings::naivePi(p);
+  const std::vector<int> want_z = reference::strings::naiveZ(p);
   fuzzing::check(std::equal(want_pi.begin(), want_pi.end(), pi.get()), "prefix table");
   fuzzing::check(std::equal(want_z.begin(), want_z.end(), z.get()), "Z table");
-  fuzzing::check(SL::KMP::run(T.get(), tn, P.get(), pm, pi.get()) == sl_naive::naiveContains(t, p),
+  fuzzing::check(SL::KMP::run(T.get(), tn, P.get(), pm, pi.get()) == reference::strings::naiveContains(t, p),
                  "KMP::run");
-  fuzzing::check(SL::Z::run(T.get(), tn, P.get(), pm, z.get()) == sl_naive::naiveCount(t, p),
+  fuzzing::check(SL::Z::run(T.get(), tn, P.get(), pm, z.get()) == reference::strings::naiveCount(t, p),
                  "Z::run");
 
   constexpr int kUntouched = -77;
   auto rad = std::make_unique<int[]>(2 * t.size() + 2);
   for (std::size_t i = 0; i < 2 * t.size() + 2; ++i) rad[i] = kUntouched;
   SL::Manacher(T.get(), tn, rad.get());
-  const std::vector<int> want_rad = sl_naive::naiveRadii(t, kUntouched);
+  const std::vector<int> want_rad = reference::strings::naiveRadii(t, kUntouched);
   fuzzing::check(std::equal(want_rad.begin(), want_rad.end(), rad.get()), "Manacher radii");
   fuzzing::check(std::memcmp(T.get(), t.data(), t.size()) == 0, "Manacher changed its text");
   return 0;

@@ -1,7 +1,7 @@
 // Benchmark of the motif solver on heavy feasible inputs, beside a baseline:
-// the same row-by-row programme written plainly here (std::map tables with
-// the default allocator, one recursive call per cell, one map lookup per
-// finished filling). Each case is one test case, generated here; motif runs
+// the literal programme of the reference layer (std::map tables with the
+// default allocator, one recursive call per cell, one map lookup per finished
+// filling). Each case is one test case, generated here; motif runs
 // it through motif::run and the baseline reads the same input bytes, in
 // alternating rounds, each run in a child process of its own so that its peak
 // memory (ru_maxrss) is its own; every answer must agree. Prints rows, states
@@ -27,73 +27,10 @@
 #include <vector>
 
 #include "motif/motif.hpp"
+#include "reference/motif.hpp"
+#include "reference/stream.hpp"
 
 namespace {
-
-// The baseline.
-namespace plain {
-
-using Table = std::map<int, std::pair<int, int>>;
-
-int m, s0, base, counter;
-char row[motif::kMaxWidth + 1];
-Table tables[2];
-Table* src;
-Table* des;
-
-void dfs(int column, int mask, int found) {
-  if (column == m) {
-    std::pair<int, int>& e = (*des)[mask];
-    const int total = found + base;
-    if (total > e.first) {
-      e = {total, counter};
-    } else if (total == e.first) {
-      e.second += counter;
-      if (e.second >= motif::kMod) e.second -= motif::kMod;
-    }
-    return;
-  }
-  const char ch = row[column];
-  if (ch == '0' || ch == '?') {
-    const bool completes = column >= 2 && ((s0 >> column) & 1) && !((s0 >> (column - 1)) & 1) &&
-                           ((s0 >> (column - 2)) & 1) && ((mask >> (column - 1)) & 1) &&
-                           !((mask >> (column - 2)) & 1);
-    dfs(column + 1, mask, found + completes);
-  }
-  if (ch == '1' || ch == '?') dfs(column + 1, mask | (1 << column), found);
-}
-
-// One test case of well-formed input: the line motif writes for it.
-std::string run(std::FILE* in) {
-  int n = 0;
-  if (std::fscanf(in, "%d %d", &n, &m) != 2) return "bad input";
-  tables[0].clear();
-  tables[1].clear();
-  src = &tables[0];
-  des = &tables[1];
-  (*des)[0] = {0, 1};
-  for (int r = 0; r < n; ++r) {
-    if (std::fscanf(in, "%30s", row) != 1) return "bad input";
-    std::swap(src, des);
-    des->clear();
-    for (const auto& [key, e] : *src) {
-      s0 = key;
-      base = e.first;
-      counter = e.second;
-      dfs(0, 0, 0);
-    }
-  }
-  int best = 0, ways = 0;
-  for (const auto& [key, e] : *des) best = std::max(best, e.first);
-  for (const auto& [key, e] : *des) {
-    if (e.first != best) continue;
-    ways += e.second;
-    if (ways >= motif::kMod) ways -= motif::kMod;
-  }
-  return std::to_string(best) + " " + std::to_string(ways);
-}
-
-}  // namespace plain
 
 struct Case {
   const char* name;
@@ -185,38 +122,31 @@ void setAnswer(Measure& m, const char* line) {
   m.answer[std::strcspn(m.answer, "\n")] = 0;
 }
 
-Measure runMotif(const Case& c, std::string input, std::int64_t last_entries) {
+Measure runMotif(const Case& c, const std::string& input, std::int64_t last_entries) {
   Measure m;
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  std::FILE* out = std::tmpfile();
-  if (in == nullptr || out == nullptr) return m;
+  reference::Input in(input);
+  reference::Capture out;
   motif::reset();
   const auto start = std::chrono::steady_clock::now();
-  const int status = motif::run(in, out, stderr);
+  const int status = motif::run(in.get(), out.get(), stderr);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  char line[64] = "";
-  std::rewind(out);
-  if (std::fgets(line, sizeof line, out) == nullptr) line[0] = 0;
-  setAnswer(m, line);
+  setAnswer(m, out.text().c_str());
   m.ok = status == 0 && motif::des->size() == static_cast<std::size_t>(last_entries);
   if (!m.ok)
     std::fprintf(stderr, "%s: unexpected motif run (status %d, %zu entries)\n", c.name, status,
                  motif::des->size());
-  std::fclose(in);
-  std::fclose(out);
   return m;
 }
 
-Measure runPlain(std::string input) {
+// The baseline: the literal two-table programme of the reference layer.
+Measure runPlain(const std::string& input) {
   Measure m;
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  if (in == nullptr) return m;
+  reference::Input in(input);
   const auto start = std::chrono::steady_clock::now();
-  const std::string line = plain::run(in);
+  const reference::motif::Result r = reference::motif::Programme().run(in.get());
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  setAnswer(m, line.c_str());
-  m.ok = true;
-  std::fclose(in);
+  setAnswer(m, r.out.c_str());
+  m.ok = r.status == 0;
   return m;
 }
 

@@ -15,6 +15,8 @@
 #include "toolkit/cg.hpp"
 #include "toolkit/sl.hpp"
 
+#include "reference/geometry.hpp"
+
 namespace {
 
 constexpr int kN = 10000000;
@@ -303,21 +305,9 @@ void BM_isIntersect(benchmark::State& state) {
 
 // The same four steps in plain double arithmetic, the textbook form.
 bool textbookIntersect(const CG::Seg& s, const CG::Seg& t) {
-  const double eps = 1e-9;
-  auto cross = [](const CG::Po& o, const CG::Po& a, const CG::Po& b) {
-    return (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
-  };
-  auto sgn = [&](double v) { return v < -eps ? -1 : (v > eps ? 1 : 0); };
-  auto near = [&](const CG::Po& a, const CG::Po& b) {
-    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
-  };
-  const CG::Po P = s.p1, Q = s.p2, R = t.p1, S = t.p2;
-  if (near(P, R) || near(P, S) || near(Q, R) || near(Q, S)) return true;
-  if (std::max(R.x, S.x) < std::min(P.x, Q.x) || std::max(P.x, Q.x) < std::min(R.x, S.x) ||
-      std::max(R.y, S.y) < std::min(P.y, Q.y) || std::max(P.y, Q.y) < std::min(R.y, S.y))
-    return false;
-  if (sgn(cross(P, R, S)) * sgn(cross(Q, R, S)) == 1) return false;
-  return sgn(cross(R, P, Q)) * sgn(cross(S, P, Q)) != 1;
+  using P = reference::Point<double>;
+  return reference::segmentsMeet<double>(P{s.p1.x, s.p1.y}, P{s.p2.x, s.p2.y}, P{t.p1.x, t.p1.y},
+                                         P{t.p2.x, t.p2.y}, 1e-9);
 }
 
 void BM_textbook_isIntersect(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program_runner.hpp"
+#include "reference/stream.hpp"
 
 namespace {
 
@@ -22,33 +23,12 @@ using conic::C2;
 // Coefficients of x^2, xy, y^2, x, y and the constant, as in the input.
 using Equation = std::array<double, 6>;
 
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-  return s;
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = reference::Outcome;
 
 // run() in-process on the given input, from the state of a fresh program.
 Outcome runOn(const std::string& input) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
   conic::reset();
-  const int status = conic::run(in, out, err);
-  Outcome o{status, slurp(out), slurp(err)};
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return o;
+  return reference::runOn(conic::run, input);
 }
 
 void load(conic::Conic& c, const Equation& e) {
@@ -382,16 +362,12 @@ TEST(ConicInput, RepeatedTestsDoNotHideTheNextOnes) {
 TEST(ConicOutput, FailedWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  std::FILE* in = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fputs(kWorkedExample, in);
-  std::rewind(in);
+  reference::Input in(kWorkedExample);
+  reference::Capture err;
   conic::reset();
-  EXPECT_EQ(conic::run(in, full, err), 1);
-  EXPECT_NE(slurp(err).find("cannot write"), std::string::npos);
+  EXPECT_EQ(conic::run(in.get(), full, err.get()), 1);
+  EXPECT_NE(err.text().find("cannot write"), std::string::npos);
   std::fclose(full);
-  std::fclose(in);
-  std::fclose(err);
 }
 
 TEST(ConicProgram, FilesThatCannotBeOpenedAreNamed) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "motif/motif.hpp"
+#include "reference/stream.hpp"
 
 namespace motif_test {
 
@@ -19,37 +19,18 @@ inline std::string contents(std::FILE* f) {
   return s;
 }
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// A real stdio stream over the given bytes, read as the program reads in.txt.
-inline std::FILE* streamOf(const std::string& bytes) {
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) throw std::runtime_error("tmpfile failed");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::rewind(f);
-  return f;
-}
+using Result = reference::Outcome;
 
 // Runs the program logic on `input` after motif::reset(). When `out` is
 // given, the answers go there instead of being captured.
 inline Result runText(const std::string& input, std::FILE* out = nullptr) {
   motif::reset();
-  std::FILE* in = streamOf(input);
-  std::FILE* captured = out == nullptr ? std::tmpfile() : nullptr;
-  std::FILE* err = std::tmpfile();
+  if (out == nullptr) return reference::runOn(motif::run, input);
+  reference::Input in(input);
+  reference::Capture err;
   Result r;
-  r.status = motif::run(in, out != nullptr ? out : captured, err);
-  if (captured != nullptr) {
-    r.out = contents(captured);
-    std::fclose(captured);
-  }
-  r.err = contents(err);
-  std::fclose(err);
-  std::fclose(in);
+  r.status = motif::run(in.get(), out, err.get());
+  r.err = err.text();
   return r;
 }
 

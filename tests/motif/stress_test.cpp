@@ -1,5 +1,5 @@
-// The solver against a brute force that tries every filling of small grids
-// and counts the block directly.
+// The solver against the reference layer's enumeration of every filling, on
+// random grids.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "random.hpp"
+#include "reference/motif.hpp"
 #include "run_text.hpp"
 
 namespace {
@@ -17,46 +19,14 @@ struct Grid {
   std::vector<std::string> rows;  // tokens as written to the input
 };
 
-bool isCell(char c) { return c == '0' || c == '1' || c == '?'; }
-
-// "best ways" by enumerating every filling of the "?" cells among the first m
-// characters of each row.
 std::string bruteForce(const Grid& g) {
-  if (g.n <= 0) return "0 1";
-  std::vector<std::pair<int, int>> free;  // (row, column) of each "?"
-  for (int r = 0; r < g.n; ++r) {
-    if (static_cast<int>(g.rows[r].size()) < g.m) return "0 0";  // no filling exists
-    for (int c = 0; c < g.m; ++c) {
-      if (!isCell(g.rows[r][c])) return "0 0";
-      if (g.rows[r][c] == '?') free.emplace_back(r, c);
-    }
-  }
-  std::vector<std::vector<int>> cell(g.n, std::vector<int>(g.m));
-  for (int r = 0; r < g.n; ++r)
-    for (int c = 0; c < g.m; ++c) cell[r][c] = g.rows[r][c] == '1';
-  int best = -1;
-  std::int64_t ways = 0;
-  for (std::uint32_t pick = 0; pick < (1u << free.size()); ++pick) {
-    for (std::size_t i = 0; i < free.size(); ++i)
-      cell[free[i].first][free[i].second] = (pick >> i) & 1;
-    int count = 0;
-    for (int r = 1; r < g.n; ++r)
-      for (int c = 2; c < g.m; ++c)
-        count += cell[r - 1][c - 2] == 1 && cell[r - 1][c - 1] == 0 && cell[r - 1][c] == 1 &&
-                 cell[r][c - 2] == 0 && cell[r][c - 1] == 1 && cell[r][c] == 0;
-    if (count > best) {
-      best = count;
-      ways = 0;
-    }
-    if (count == best) ++ways;
-  }
-  return std::to_string(best) + " " + std::to_string(ways % 1000000007);
+  return reference::motif::bestOverFillings(g.n, g.m, g.rows);
 }
 
 // A random grid with at most `max_free` "?" cells; now and then a row with a
 // foreign character or too short, and often characters beyond the width.
-Grid randomGrid(std::mt19937& rng, int max_n, int min_m, int max_m, int max_free) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+Grid randomGrid(std::mt19937_64& rng, int max_n, int min_m, int max_m, int max_free) {
+  auto pick = [&](int lo, int hi) { return testing_support::pick(rng, lo, hi); };
   Grid g;
   g.n = pick(0, 40) == 0 ? -pick(0, 2) : pick(1, max_n);
   g.m = pick(min_m, max_m);
@@ -94,7 +64,7 @@ Grid randomGrid(std::mt19937& rng, int max_n, int min_m, int max_m, int max_free
 // Runs batches of grids (each batch one input, so the tables are reused
 // across test cases) and compares every line with the brute force.
 void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m, int max_free) {
-  std::mt19937 rng(seed);
+  std::mt19937_64 rng(seed);
   for (int done = 0; done < grids;) {
     std::vector<Grid> gs;
     std::string input, want;
@@ -114,7 +84,7 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
       std::getline(expected, want_line);
       std::string grid;
       for (const auto& row : gs[i].rows) grid += row + "\n";
-      ASSERT_EQ(got_line, want_line) << "grid " << gs[i].n << " " << gs[i].m << ":\n" << grid;
+      ASSERT_EQ(got_line, want_line) << "seed " << seed << ", grid " << gs[i].n << " " << gs[i].m << ":\n" << grid;
     }
     ASSERT_FALSE(std::getline(got, got_line)) << "an extra line: " << got_line;
   }

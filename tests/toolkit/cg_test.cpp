@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "reference/geometry.hpp"
+
 namespace {
 
 using CG::Po;
@@ -129,24 +131,8 @@ TEST(IsIntersect, DocumentedCasesInEveryOrdering) {
 }
 
 // The four rules decided exactly on integer coordinates.
-struct IPo {
-  std::int64_t x, y;
-};
-
-std::int64_t icross(IPo o, IPo a, IPo b) {
-  return (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
-}
-int isgn(std::int64_t v) { return (v > 0) - (v < 0); }
-
-bool exactIntersect(IPo P, IPo Q, IPo R, IPo S) {
-  auto same = [](IPo a, IPo b) { return a.x == b.x && a.y == b.y; };
-  if (same(P, R) || same(P, S) || same(Q, R) || same(Q, S)) return true;
-  if (std::max(R.x, S.x) < std::min(P.x, Q.x) || std::max(P.x, Q.x) < std::min(R.x, S.x) ||
-      std::max(R.y, S.y) < std::min(P.y, Q.y) || std::max(P.y, Q.y) < std::min(R.y, S.y))
-    return false;
-  if (isgn(icross(P, R, S)) * isgn(icross(Q, R, S)) == 1) return false;
-  return isgn(icross(R, P, Q)) * isgn(icross(S, P, Q)) != 1;
-}
+using IPo = reference::GridPoint;
+using reference::exactIntersect;
 
 Po toPo(IPo p, double scale) {
   return {static_cast<double>(p.x) * scale, static_cast<double>(p.y) * scale};

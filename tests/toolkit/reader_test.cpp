@@ -7,24 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "reference/stream.hpp"
+
 namespace {
 
-// A real stdio stream over the given bytes, read as the programs read files.
-class Stream {
- public:
-  explicit Stream(const std::string& bytes) : f_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f_);
-    std::rewind(f_);
-  }
-  ~Stream() { std::fclose(f_); }
-  Stream(const Stream&) = delete;
-  Stream& operator=(const Stream&) = delete;
-  std::FILE* get() const { return f_; }
-  int next() const { return std::fgetc(f_); }
-
- private:
-  std::FILE* f_;
-};
+using Stream = reference::Input;
 
 struct Case32 {
   std::string input;
@@ -64,7 +51,7 @@ TEST(ReadInt, ByteRules32) {
       ASSERT_TRUE(readInt(x, s.get()));
       EXPECT_EQ(x, want);
     }
-    EXPECT_EQ(s.next(), c.after);
+    EXPECT_EQ(std::fgetc(s.get()), c.after);
   }
 }
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "sl_naive.hpp"
+#include "reference/strings.hpp"
 
 namespace {
 
-using namespace sl_naive;
+using namespace reference::strings;
 
 constexpr int kUntouched = -77;  // fill for table entries a routine must not write
 

@@ -1,6 +1,5 @@
-// The solver against a direct count in exact integer arithmetic: from (0, h)
-// position j is seen when its sight line passes strictly above every
-// position k < j, i.e. h*(j - k) + A[j]*k - A[k]*j > 0.
+// The solver against the exact visibility count of the reference layer on
+// random inputs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,27 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "random.hpp"
+#include "reference/vision.hpp"
 #include "vision_harness.hpp"
 
 namespace {
 
-int seenFrom(std::int64_t h, const std::vector<std::int64_t>& a) {
-  const int n = static_cast<int>(a.size()) - 1;  // a[1..n]
-  int seen = 0;
-  for (int j = 1; j <= n; ++j) {
-    bool visible = true;
-    for (int k = 1; k < j && visible; ++k) {
-      const __int128 side = static_cast<__int128>(h) * (j - k) + static_cast<__int128>(a[j]) * k -
-                            static_cast<__int128>(a[k]) * j;
-      visible = side > 0;
-    }
-    seen += visible;
-  }
-  return seen;
-}
+using reference::vision::seenFrom;
 
 std::int64_t below(std::mt19937_64& g, std::int64_t bound) {  // 0..bound-1
-  return static_cast<std::int64_t>(g() % static_cast<std::uint64_t>(bound));
+  return static_cast<std::int64_t>(testing_support::below(g, static_cast<std::uint64_t>(bound)));
 }
 
 TEST(VisionStress, MatchesExactVisibilityCount) {

@@ -1,12 +1,12 @@
-// Straightforward quadratic versions of the string routines, written from
-// their definitions: the reference for the tests and the fuzz targets.
+// The string routines written from their definitions, quadratic and plain:
+// prefix table, Z table, occurrence count, containment and palindrome radii.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-namespace sl_naive {
+namespace reference::strings {
 
 inline int len(const std::string& s) { return static_cast<int>(s.size()); }
 
@@ -67,4 +67,4 @@ inline std::vector<int> naiveRadii(const std::string& s, int untouched) {
   return out;
 }
 
-}  // namespace sl_naive
+}  // namespace reference::strings

@@ -1,0 +1,77 @@
+// In-memory stdio streams for driving a program's run(in, out, err) on given
+// bytes: an input stream over a byte string, a capture of what is written, and
+// one call that does both. Used by the tests, the fuzz targets and the
+// benchmarks alike.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace reference {
+
+// A read stream over a copy of `bytes`, read as the programs read their files
+// (an empty input reads as /dev/null).
+class Input {
+ public:
+  explicit Input(std::string_view bytes) : bytes_(bytes) {
+    f_ = bytes_.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes_.data(), bytes_.size(), "r");
+    if (f_ == nullptr) throw std::runtime_error("cannot open an in-memory input stream");
+  }
+  ~Input() { std::fclose(f_); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  std::FILE* get() const { return f_; }
+
+ private:
+  std::string bytes_;
+  std::FILE* f_;
+};
+
+// Collects what is written to its stream.
+class Capture {
+ public:
+  Capture() : f_(open_memstream(&buf_, &len_)) {
+    if (f_ == nullptr) throw std::runtime_error("cannot open an in-memory output stream");
+  }
+  ~Capture() {
+    std::fclose(f_);
+    std::free(buf_);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  std::FILE* get() const { return f_; }
+  std::string text() {
+    std::fflush(f_);
+    return std::string(buf_, len_);
+  }
+
+ private:
+  char* buf_ = nullptr;
+  std::size_t len_ = 0;
+  std::FILE* f_;
+};
+
+// What one run gave: its status and what it wrote to out and err.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  bool operator==(const Outcome&) const = default;
+};
+
+// Calls run(in, out, err) with `input` as in; out and err are captured.
+template <class Run>
+Outcome runOn(Run run, std::string_view input) {
+  Input in(input);
+  Capture out, err;
+  Outcome o;
+  o.status = run(in.get(), out.get(), err.get());
+  o.out = out.text();
+  o.err = err.text();
+  return o;
+}
+
+}  // namespace reference
