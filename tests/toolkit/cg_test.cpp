@@ -121,6 +121,11 @@ TEST(IsIntersect, DocumentedCasesInEveryOrdering) {
       {{{1, 1.5}, {1, 1.5}}, {{0, 0}, {2, 2}}, false},      // a point off it
       {{{1, 1}, {1, 1}}, {{1, 1}, {1, 1}}, true},           // the same point twice
       {{{0, 0}, {2, 2}}, {{2 + 2e-9, 2}, {5, -1}}, false},  // 2e-9 apart: no shared end
+      // Ends exactly the tolerance apart (the double nearest 1e-9) share an end;
+      // the boxes alone would keep these apart.
+      {{{0, 0}, {-1, -1}}, {{1e-9, 0}, {5, 5}}, true},
+      {{{0, 0}, {-1, -1}}, {{1e-9, 1e-9}, {5, 5}}, true},
+      {{{0, 0}, {-1, -1}}, {{std::nextafter(1e-9, 1.0), 0}, {5, 5}}, false},
   };
   for (const Case& c : cases) {
     for (const auto& [a, b] : orderings(c.s, c.t)) {
