@@ -116,11 +116,12 @@ TEST(ConicReference, TheMessageNamesTheKindOfFailure) {
   }
 }
 
-// Five million tests over one test and a word: once reads can no longer
-// change anything the rest is written in bulk. Reading on, twelve failed
-// reads per test, takes minutes; the run gets ten seconds of processor time.
+// Two billion tests over one test and a word: once reads can no longer change
+// anything the rest is written in bulk, in about half a second. Reading on,
+// twelve failed reads per test, would take hours; the run gets ten seconds of
+// processor time.
 TEST(ConicReference, AStuckInputIsNotReadOncePerTest) {
-  const std::string input = "5000000\n1 0 1 0 0 -1 1 0 1 0 0 -1 word\n";
+  const std::string input = "2000000000\n1 0 1 0 0 -1 1 0 1 0 0 -1 word\n";
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
