@@ -1,5 +1,6 @@
 # Runs PROGRAM in WORKDIR on a copy of INPUT and prints its answers: the file
-# OUTPUT, or standard output when OUTPUT is "-".
+# OUTPUT, or standard output when OUTPUT is "-". Fails unless the program
+# exits with status 0 and its answers are the file EXPECTED byte for byte.
 get_filename_component(name "${PROGRAM}" NAME)
 get_filename_component(input_name "${INPUT}" NAME)
 file(REMOVE_RECURSE "${WORKDIR}")
@@ -18,4 +19,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== ${name} on ${input_name} ->
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${answers}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${name} exited with status ${rc}")
+endif()
+file(READ "${EXPECTED}" expected_text)
+if(NOT answers STREQUAL expected_text)
+  get_filename_component(expected_name "${EXPECTED}" NAME)
+  message(FATAL_ERROR "${name} wrote other answers than ${expected_name}")
 endif()

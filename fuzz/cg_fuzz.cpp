@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CG::Po P{c[0], c[1]}, Q{c[2], c[3]}, R{c[4], c[5]}, S{c[6], c[7]};
   const bool want = CG::isIntersect({P, Q}, {R, S});
   if (grid) {
-    auto at = [&](int i) { return reference::GridPoint{static_cast<std::int64_t>(c[i]), static_cast<std::int64_t>(c[i + 1])}; };
+    auto at = [&](int i) {
+      return reference::GridPoint{static_cast<std::int64_t>(c[i]),
+                                  static_cast<std::int64_t>(c[i + 1])};
+    };
     fuzzing::check(want == reference::exactIntersect(at(0), at(2), at(4), at(6)),
                    "differs from the exact decision on the grid");
   }

@@ -42,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<int> want_z = reference::strings::naiveZ(p);
   fuzzing::check(std::equal(want_pi.begin(), want_pi.end(), pi.get()), "prefix table");
   fuzzing::check(std::equal(want_z.begin(), want_z.end(), z.get()), "Z table");
-  fuzzing::check(SL::KMP::run(T.get(), tn, P.get(), pm, pi.get()) == reference::strings::naiveContains(t, p),
-                 "KMP::run");
-  fuzzing::check(SL::Z::run(T.get(), tn, P.get(), pm, z.get()) == reference::strings::naiveCount(t, p),
-                 "Z::run");
+  fuzzing::check(
+      SL::KMP::run(T.get(), tn, P.get(), pm, pi.get()) == reference::strings::naiveContains(t, p),
+      "KMP::run");
+  fuzzing::check(
+      SL::Z::run(T.get(), tn, P.get(), pm, z.get()) == reference::strings::naiveCount(t, p),
+      "Z::run");
 
   constexpr int kUntouched = -77;
   auto rad = std::make_unique<int[]>(2 * t.size() + 2);

@@ -23,8 +23,8 @@ inline Invariants invariants(const double c[6]) {
   Invariants v;
   v.trace = a11 + a22;
   v.det2 = a11 * a22 - a12 * a12;
-  v.det3 = a11 * a22 * a33 + 2 * a12 * a23 * a13 - a22 * a13 * a13 - a11 * a23 * a23 -
-           a33 * a12 * a12;
+  v.det3 =
+      a11 * a22 * a33 + 2 * a12 * a23 * a13 - a22 * a13 * a13 - a11 * a23 * a23 - a33 * a12 * a12;
   return v;
 }
 

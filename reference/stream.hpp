@@ -5,6 +5,8 @@
 // benchmarks alike.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace reference {
 class Input {
  public:
   explicit Input(std::string_view bytes) : bytes_(bytes) {
-    f_ = bytes_.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes_.data(), bytes_.size(), "r");
+    f_ =
+        bytes_.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes_.data(), bytes_.size(), "r");
     if (f_ == nullptr) throw std::runtime_error("cannot open an in-memory input stream");
   }
   ~Input() { std::fclose(f_); }

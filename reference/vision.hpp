@@ -60,7 +60,9 @@ class Elimination {
   }
 
   // x beats y: f(x) rounded to double above f(y).
-  bool cmp(int x, int y) const { return static_cast<long double>(static_cast<double>(f(x))) > f(y); }
+  bool cmp(int x, int y) const {
+    return static_cast<long double>(static_cast<double>(f(x))) > f(y);
+  }
 
   // The thresholds in removal order: -1 for position 1, then n - 1 steps
   // that each remove the tree's winner and record its threshold rounded.

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "reference/geometry.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/sl.hpp"
-
-#include "reference/geometry.hpp"
 
 namespace {
 

@@ -67,9 +67,9 @@ TEST(ConicReference, AConicAgainstItselfCanBeN) {
 // "nan(", "inf" cut short), followed by good numbers: the literal program
 // tries every read, so every verdict and the status must agree with it.
 TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
-  const std::vector<std::string> tokens = {"1",  "-2.5", "0",    "3e2", "0x1p-3", "1e-9", "7",
-                                           "-",  "+",    "0x",   "1e",  "nan(",   "infx", "word",
-                                           ".",  "-.",   "1e+",  "nan", "-inf",   "x1",   "--1"};
+  const std::vector<std::string> tokens = {"1", "-2.5", "0",   "3e2", "0x1p-3", "1e-9", "7",
+                                           "-", "+",    "0x",  "1e",  "nan(",   "infx", "word",
+                                           ".", "-.",   "1e+", "nan", "-inf",   "x1",   "--1"};
   const std::uint64_t seed = 77;
   std::mt19937_64 g(seed);
   for (int it = 0; it < 3000; ++it) {
@@ -88,8 +88,7 @@ TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
   // One consuming failure ("-"), then good numbers: the y^2 term of the first
   // conic keeps its 0 (trace 1 against 2, "N"), and the reads go on, so the
   // second test is the worked example's "Y".
-  const std::string input =
-      "2\n1 0 - 0 0 -1 1 0 1 0 0 -1\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n";
+  const std::string input = "2\n1 0 - 0 0 -1 1 0 1 0 0 -1\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n";
   EXPECT_EQ(runOn(input).out, "N\nY\n");
   EXPECT_EQ(literal(input).out, "N\nY\n");
 }

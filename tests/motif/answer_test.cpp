@@ -26,8 +26,8 @@ TEST(Answer, WaysOfTheBestEntriesReducedAtTheModulus) {
   const std::vector<Case> cases = {
       {{}, {0, 0}},  // no filling
       {{{0, {0, 1}}}, {0, 1}},
-      {{{0, {2, 5}}, {1, {3, 7}}, {2, {3, 9}}}, {3, 16}},  // only the best entries count
-      {{{0, {3, 500000000}}, {1, {3, 500000007}}}, {3, 0}},           // exactly the modulus
+      {{{0, {2, 5}}, {1, {3, 7}}, {2, {3, 9}}}, {3, 16}},    // only the best entries count
+      {{{0, {3, 500000000}}, {1, {3, 500000007}}}, {3, 0}},  // exactly the modulus
       {{{0, {3, kMod - 1}}, {5, {3, 1}}, {6, {3, kMod - 1}}}, {3, kMod - 1}},
       {{{0, {1, kMod - 1}}, {1, {1, kMod - 1}}}, {1, kMod - 2}},
   };

@@ -84,7 +84,9 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
       std::getline(expected, want_line);
       std::string grid;
       for (const auto& row : gs[i].rows) grid += row + "\n";
-      ASSERT_EQ(got_line, want_line) << "seed " << seed << ", grid " << gs[i].n << " " << gs[i].m << ":\n" << grid;
+      ASSERT_EQ(got_line, want_line)
+          << "seed " << seed << ", grid " << gs[i].n << " " << gs[i].m << ":\n"
+          << grid;
     }
     ASSERT_FALSE(std::getline(got, got_line)) << "an extra line: " << got_line;
   }

@@ -75,7 +75,8 @@ TEST(VisionExhaustive, SmallHeightsAgreeWithTheReference) {
     // The exact count for the queries of 0 or more.
     const std::vector<std::int64_t> wide(heights.begin(), heights.end());
     std::string exact;
-    for (int h = 0; h <= 20; ++h) exact += std::to_string(reference::vision::seenFrom(h, wide)) + '\n';
+    for (int h = 0; h <= 20; ++h)
+      exact += std::to_string(reference::vision::seenFrom(h, wide)) + '\n';
     exact += std::to_string(reference::vision::seenFrom(INT64_MAX, wide)) + '\n';
     ASSERT_EQ(got.out.substr(0, exact.size()), exact) << describe(heights);
   });
@@ -83,9 +84,15 @@ TEST(VisionExhaustive, SmallHeightsAgreeWithTheReference) {
 }
 
 TEST(VisionExhaustive, ExtremeHeightsAgreeWithTheReference) {
-  const std::vector<std::string> queries = {
-      "0", "1", "2147483647", "2147483648", "4294967296", "9007199254740993",
-      "9223372036854775807", "9223372036854775808", "18446744073709551615"};
+  const std::vector<std::string> queries = {"0",
+                                            "1",
+                                            "2147483647",
+                                            "2147483648",
+                                            "4294967296",
+                                            "9007199254740993",
+                                            "9223372036854775807",
+                                            "9223372036854775808",
+                                            "18446744073709551615"};
   everyInput({INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX}, 4,
              [&](const std::vector<std::int32_t>& heights) {
                ASSERT_EQ(eliminated(heights), reference::vision::Elimination(heights).thresholds())
