@@ -76,7 +76,7 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
       gs.push_back(std::move(g));
     }
     const motif_test::Result r = motif_test::runText(input);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.err;
     std::istringstream got(r.out), expected(want);
     std::string got_line, want_line;
     for (std::size_t i = 0; i < gs.size(); ++i) {

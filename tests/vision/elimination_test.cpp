@@ -115,7 +115,8 @@ int referenceNode(std::vector<int>& tree, int k, int lo, int hi) {
 }
 
 TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
-  std::mt19937_64 g(7);
+  const std::uint64_t seed = 7;
+  std::mt19937_64 g(seed);
   for (int iter = 0; iter < 300; ++iter) {
     vision::reset();
     vision::n = 2 + static_cast<int>(g() % 60);
@@ -131,7 +132,7 @@ TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
       for (int k = 1; k < static_cast<int>(tree.size()); ++k)
         if (tree[k] != 0) {
           ASSERT_EQ(vision::T[k], tree[k])
-              << "iteration " << iter << " step " << step << " node " << k;
+              << "seed " << seed << ", iteration " << iter << " step " << step << " node " << k;
         }
       std::fill(tree.begin(), tree.end(), 0);
     }

@@ -57,6 +57,20 @@ std::string inputOf(const std::vector<std::int32_t>& heights,
   return s + '\n';
 }
 
+// The thresholds against the literal elimination and the answers against the
+// literal program; returns the answers.
+std::string agreeWithTheReference(const std::vector<std::int32_t>& heights,
+                                  const std::vector<std::string>& queries) {
+  EXPECT_EQ(eliminated(heights), reference::vision::Elimination(heights).thresholds())
+      << describe(heights);
+  const std::string input = inputOf(heights, queries);
+  const auto got = vision_testing::runOn(input);
+  const auto want = reference::vision::run(input);
+  EXPECT_EQ(got.status, want.status) << describe(heights);
+  EXPECT_EQ(got.out, want.out) << describe(heights);
+  return got.out;
+}
+
 TEST(VisionExhaustive, SmallHeightsAgreeWithTheReference) {
   std::vector<std::string> queries;
   for (int h = 0; h <= 20; ++h) queries.push_back(std::to_string(h));
@@ -65,20 +79,15 @@ TEST(VisionExhaustive, SmallHeightsAgreeWithTheReference) {
   int inputs = 0;
   everyInput({0, 1, 2, 3}, 6, [&](const std::vector<std::int32_t>& heights) {
     ++inputs;
-    ASSERT_EQ(eliminated(heights), reference::vision::Elimination(heights).thresholds())
-        << describe(heights);
-    const std::string input = inputOf(heights, queries);
-    const auto got = vision_testing::runOn(input);
-    const auto want = reference::vision::run(input);
-    ASSERT_EQ(got.status, want.status) << describe(heights);
-    ASSERT_EQ(got.out, want.out) << describe(heights);
+    const std::string out = agreeWithTheReference(heights, queries);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << describe(heights);
     // The exact count for the queries of 0 or more.
     const std::vector<std::int64_t> wide(heights.begin(), heights.end());
     std::string exact;
     for (int h = 0; h <= 20; ++h)
       exact += std::to_string(reference::vision::seenFrom(h, wide)) + '\n';
     exact += std::to_string(reference::vision::seenFrom(INT64_MAX, wide)) + '\n';
-    ASSERT_EQ(got.out.substr(0, exact.size()), exact) << describe(heights);
+    ASSERT_EQ(out.substr(0, exact.size()), exact) << describe(heights);
   });
   EXPECT_EQ(inputs, 1 + 4 + 16 + 64 + 256 + 1024 + 4096);
 }
@@ -95,13 +104,8 @@ TEST(VisionExhaustive, ExtremeHeightsAgreeWithTheReference) {
                                             "18446744073709551615"};
   everyInput({INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX}, 4,
              [&](const std::vector<std::int32_t>& heights) {
-               ASSERT_EQ(eliminated(heights), reference::vision::Elimination(heights).thresholds())
-                   << describe(heights);
-               const std::string input = inputOf(heights, queries);
-               const auto got = vision_testing::runOn(input);
-               const auto want = reference::vision::run(input);
-               ASSERT_EQ(got.status, want.status) << describe(heights);
-               ASSERT_EQ(got.out, want.out) << describe(heights);
+               agreeWithTheReference(heights, queries);
+               ASSERT_FALSE(::testing::Test::HasFailure()) << describe(heights);
              });
 }
 
