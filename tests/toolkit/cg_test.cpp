@@ -234,4 +234,22 @@ TEST(IsIntersect, LargeCoordinatesDecideExactly) {
   }
 }
 
+// Every pair of segments with ends on a 4 by 4 integer grid, in every
+// ordering, against the exact decision.
+TEST(IsIntersect, EveryPairOnAFourByFourGrid) {
+  std::vector<IPo> points;
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y) points.push_back({x, y});
+  for (IPo P : points)
+    for (IPo Q : points)
+      for (IPo R : points)
+        for (IPo S : points) {
+          const bool want = exactIntersect(P, Q, R, S);
+          const Seg s{toPo(P, 1), toPo(Q, 1)}, t{toPo(R, 1), toPo(S, 1)};
+          for (const auto& [a, b] : orderings(s, t)) {
+            ASSERT_EQ(CG::isIntersect(a, b), want) << show(a) << " vs " << show(b);
+          }
+        }
+}
+
 }  // namespace
