@@ -1,57 +1,27 @@
-// Visibility solver: positions 1..n with integer heights along a line; a
-// viewer stands at position 0. Positions 2..n are eliminated highest
-// threshold first (the height at 0 of the line through a position and its
-// current left neighbour), with a segment tree of positions over a doubly
-// linked list. The sorted thresholds answer "how many positions does a viewer
-// at height h see" as "how many recorded thresholds lie strictly below h".
+// vision: for each query height, how many positions 1..n a viewer at
+// position 0 and that height sees. Reads n, the heights, the query count and
+// the queries with the toolkit's reader, runs the elimination
+// (vision/elimination.hpp) and answers each query by a search of the sorted
+// thresholds (vision/search.hpp).
+//
+// Checked by tests/vision/driver_test.cpp, flush_test.cpp, stress_test.cpp and
+// exhaustive_test.cpp, and by fuzz/vision_fuzz.cpp (against
+// reference/vision.hpp).
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <vector>
+
+#include "vision/elimination.hpp"
+#include "vision/search.hpp"
 
 namespace vision {
 
-// Largest n for which every array access stays in bounds: r[n] holds n + 1
-// and removing the last live position writes l[n + 1].
-inline constexpr int kMaxN = 100008;
-
 extern int ____Case;  // carried, never used; 0
 
-extern int n;
-extern int A[kMaxN + 2];       // heights, A[1..n]
-extern int l[kMaxN + 2];       // left links; -1 marks a removed position
-extern int r[kMaxN + 1];       // right links; n + 1 is the end marker
-extern int T[400040];          // segment tree of positions over 2..n
-extern int p;                  // position being removed, then its right neighbour
-extern std::vector<double> B;  // recorded thresholds
-
-// Threshold of position i in extended precision; -1e15 once i is removed.
-long double f(int i);
-// Whether x beats y: f(x) rounded to double against f(y) unrounded.
-bool cmp(int x, int y);
-void Update(int k);
-void Build(int k, int lo, int hi);   // requires lo <= hi
-void Modify(int k, int lo, int hi);  // refresh the path to the leaf of p
-void del(int i);
-void Process();  // one elimination step; needs a live position in 2..n
-
-// Links positions 1..n, builds the tree over 2..n (when n > 1) and records
-// -1.0 for position 1 (when n > 0): the state before the first Process().
-void prepare();
-
-// prepare(), then n - 1 steps: fills B with the thresholds of heights
-// A[1..n], unsorted, in removal order after the -1.0 of position 1.
-void eliminate();
-
-// Sorts B ascending.
-void sortThresholds();
-
-// Number of entries of the sorted B strictly below x, compared exactly: x
-// is never rounded to a double that could pass or reach an entry.
-int countBelow(std::int64_t x);
-
-// Clears all state a run leaves behind, so that run() can be called again.
+// Readies the state for another run(): sets n and p to 0, empties B and
+// zeroes l[1] and r[1], as a fresh process has them. Nothing else needs
+// clearing: a run reads every height it uses, and prepare() rewrites the
+// links of 2..n, their keys and the tree before anything reads them.
 void reset();
 
 // The whole program on open streams. Writes one flushed line per query to

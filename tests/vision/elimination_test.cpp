@@ -100,10 +100,6 @@ TEST(Elimination, ThresholdIsComputedInExtendedPrecision) {
   EXPECT_NE(vision::f(5), static_cast<long double>(static_cast<double>(want)));
 }
 
-}  // namespace
-
-namespace {
-
 // The tree as a fresh build from the current links would leave it, using
 // the comparison rule directly.
 int referenceNode(std::vector<int>& tree, int k, int lo, int hi) {
@@ -137,35 +133,6 @@ TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
       std::fill(tree.begin(), tree.end(), 0);
     }
   }
-}
-
-TEST(Elimination, QueriesAreComparedExactlyBeyondDoublePrecision) {
-  vision::reset();
-  // 2^53 + 1 and -(2^53 + 3) are not doubles; rounding them would move them
-  // onto an entry.
-  vision::B = {-9007199254740996.0, -1.0, 9007199254740992.0, 9007199254740994.0};
-  vision::sortThresholds();
-  struct Case {
-    std::int64_t x;
-    int below;
-  };
-  const std::vector<Case> cases = {
-      {INT64_MIN, 0},
-      {-9007199254740997, 0},
-      {-9007199254740996, 0},
-      {-9007199254740995, 1},
-      {-2, 1},
-      {-1, 1},
-      {0, 2},
-      {9007199254740992, 2},
-      {9007199254740993, 3},
-      {9007199254740994, 3},
-      {9007199254740995, 4},
-      {INT64_MAX, 4},
-  };
-  for (const auto& c : cases) EXPECT_EQ(vision::countBelow(c.x), c.below) << c.x;
-  vision::B.clear();
-  EXPECT_EQ(vision::countBelow(INT64_MAX), 0);
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "vision/elimination.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "vision needs long double with a 64-bit significand (x87 extended precision)");
+
+namespace vision {
+
+int n;
+int A[kMaxN + 2];
+int l[kMaxN + 2];
+int r[kMaxN + 1];
+int T[kTreeNodes];
+int p;
+std::vector<double> B;
+
+namespace {
+
+// Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
+constexpr long double kRemoved = -1e15L;
+
+// Each position's threshold as the two doubles cmp needs, kept in step with
+// its left link, so that the tree compares stored values instead of
+// recomputing f at every node:
+//   rounded: f(i) rounded to double, the left side of cmp;
+//   bar:     the largest double that does not beat f(i): a double c beats
+//            f(i) exactly when c > bar. bar is round(f(i)) unless that
+//            rounding went up, and then the double just below it.
+struct Key {
+  double rounded;
+  double bar;
+};
+Key K[kMaxN + 2];
+
+// cmp(x, y) from the stored keys.
+bool beats(int x, int y) { return K[x].rounded > K[y].bar; }
+
+void refresh(int i) {
+  const long double v = f(i);
+  K[i].rounded = static_cast<double>(v);
+  K[i].bar = static_cast<long double>(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL)
+                                                        : K[i].rounded;
+}
+
+// The inner nodes from node k (over lo..hi) down to the leaf of position q,
+// top first; returns how many. Fewer than 32 for any range of positions.
+int pathFrom(int k, int lo, int hi, int q, int* path) {
+  int depth = 0;
+  while (lo < hi) {
+    path[depth++] = k;
+    const int mid = (lo + hi) / 2;
+    if (mid < q) {
+      k = 2 * k + 1;
+      lo = mid + 1;
+    } else {
+      k = 2 * k;
+      hi = mid;
+    }
+  }
+  return depth;
+}
+
+int pathTo(int q, int* path) { return pathFrom(1, 2, n, q, path); }
+
+}  // namespace
+
+long double f(int i) {
+  const int a = l[i];
+  if (a == -1) return kRemoved;
+  // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
+  const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
+                                           static_cast<std::uint32_t>(A[i]));
+  long double v = static_cast<long double>(a) * d;  // exact: < 64 significant bits
+  v = v / (i - a);
+  v = v + A[a];
+  return v;
+}
+
+bool cmp(int x, int y) {
+  const double fx = static_cast<double>(f(x));
+  return static_cast<long double>(fx) > f(y);
+}
+
+void Update(int k) {
+  const int left = T[2 * k];
+  const int right = T[2 * k + 1];
+  T[k] = beats(right, left) ? right : left;
+}
+
+void Build(int k, int lo, int hi) {
+  if (lo == hi) {
+    T[k] = lo;
+    return;
+  }
+  const int mid = (lo + hi) / 2;
+  Build(2 * k, lo, mid);
+  Build(2 * k + 1, mid + 1, hi);
+  Update(k);
+}
+
+void Modify(int k, int lo, int hi) {
+  int path[32] = {};
+  const int depth = pathFrom(k, lo, hi, p, path);
+  for (int i = depth; i > 0;) Update(path[--i]);
+}
+
+void del(int i) {
+  r[l[i]] = r[i];
+  l[r[i]] = l[i];
+}
+
+void Process() {
+  p = T[1];
+  const int s = r[p];
+  B.push_back(K[p].rounded);  // f(p) rounded, kept since p's last relink
+  del(p);
+  l[p] = -1;
+  refresh(p);
+  if (s <= n) {
+    refresh(s);
+    // The tree must end as if rebuilt: every node whose subtree holds p or s
+    // recomputed after its children. Refresh s's path first, below the node
+    // where it meets p's path, stopping once a node's winner is unchanged and
+    // not s (nothing above it changes from this side); p's full refresh then
+    // covers the rest. Same tree as refreshing both paths from the root.
+    int ps[32] = {};
+    int ss[32] = {};
+    const int dp = pathTo(p, ps);
+    const int ds = pathTo(s, ss);
+    int shared = 0;
+    while (shared < dp && shared < ds && ps[shared] == ss[shared]) ++shared;
+    for (int i = ds - 1; i >= shared; --i) {
+      const int k = ss[i];
+      const int before = T[k];
+      Update(k);
+      if (T[k] == before && before != s) break;
+    }
+  }
+  Modify(1, 2, n);
+  if (s <= n) p = s;
+}
+
+void prepare() {
+  if (n <= 0) return;  // no position, nothing seen
+  if (n > 1) {
+    for (int i = 2; i <= n; ++i) {
+      l[i] = i - 1;
+      r[i] = i + 1;
+      refresh(i);
+    }
+    Build(1, 2, n);
+  }
+  B.push_back(-1.0);  // position 1, never removed
+}
+
+void eliminate() {
+  prepare();
+  for (int step = 1; step < n; ++step) Process();
+}
+
+}  // namespace vision

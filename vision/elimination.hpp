@@ -1,0 +1,59 @@
+// vision's elimination: positions 1..n with integer heights along a line, a
+// viewer at position 0. Each position i in 2..n has a threshold f(i), the
+// height at 0 of the line through i and its current left neighbour l[i];
+// positions 2..n are removed highest threshold first, each recording its
+// threshold rounded to double in B, over a doubly linked list (l, r) and a
+// tournament tree T of positions over 2..n.
+//
+// The rules compare with cmp (f(x) rounded to double against f(y) unrounded).
+// The tree does not call them: each position keeps two cached doubles, the
+// keys, refreshed whenever its left link changes, and a node compares keys;
+// the keys are built so that the comparison is exactly cmp.
+//
+// Checked by tests/vision/elimination_test.cpp and exhaustive_test.cpp
+// (against reference/vision.hpp), and by fuzz/vision_fuzz.cpp.
+#pragma once
+
+#include <vector>
+
+namespace vision {
+
+// Largest n for which every array access stays in bounds: r[n] holds n + 1
+// and removing the last live position writes l[n + 1].
+inline constexpr int kMaxN = 100008;
+// Nodes of a tree built by halving over the kMaxN - 1 positions 2..kMaxN:
+// every node index stays below four times the number of leaves.
+inline constexpr int kTreeNodes = 4 * (kMaxN + 2);
+
+extern int n;
+extern int A[kMaxN + 2];       // heights, A[1..n]
+extern int l[kMaxN + 2];       // left links; -1 marks a removed position
+extern int r[kMaxN + 1];       // right links; n + 1 is the end marker
+extern int T[kTreeNodes];      // T[k]: the winning position of node k's range
+extern int p;                  // position being removed, then its right neighbour
+extern std::vector<double> B;  // recorded thresholds
+
+// Threshold of position i in extended precision; -1e15 once i is removed.
+long double f(int i);
+// Whether x beats y: f(x) rounded to double against f(y) unrounded.
+bool cmp(int x, int y);
+// Node k's winner from its children's, by the cached keys.
+void Update(int k);
+void Build(int k, int lo, int hi);   // requires lo <= hi
+void Modify(int k, int lo, int hi);  // refresh the path to the leaf of p
+void del(int i);
+// One elimination step: removes the tree's winner p, records its threshold,
+// refreshes the keys of p and of its right neighbour and their tree paths,
+// and leaves p at that neighbour. Needs a live position in 2..n.
+void Process();
+
+// Links positions 1..n, caches every key, builds the tree over 2..n (when
+// n > 1) and records -1.0 for position 1 (when n > 0): the state before the
+// first Process().
+void prepare();
+
+// prepare(), then n - 1 steps: fills B with the thresholds of heights
+// A[1..n], unsorted, in removal order after the -1.0 of position 1.
+void eliminate();
+
+}  // namespace vision

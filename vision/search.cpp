@@ -1,0 +1,46 @@
+#include "vision/search.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "vision/elimination.hpp"
+
+namespace vision {
+
+void sortThresholds() {
+  // Thresholds come out nearly non-increasing: reversed, they are usually
+  // sorted already, and a check costs far less than a sort.
+  if (B.size() > 1) std::reverse(B.begin() + 1, B.end());
+  if (!std::is_sorted(B.begin(), B.end())) std::sort(B.begin(), B.end());
+}
+
+int countBelow(std::int64_t x) {
+  // For a double b and the exact value x, b < x exactly when b < u, with u
+  // the least double not below x: the search then compares doubles only.
+  double u = static_cast<double>(x);
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (x > kExact || x < -kExact) {
+    const long double exact = static_cast<long double>(x);  // holds any 64-bit value
+    if (static_cast<long double>(u) < exact) {
+      // One step up: |u| >= 2^53 here, so it is finite and not zero.
+      const auto bits = std::bit_cast<std::uint64_t>(u);
+      u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);
+    }
+  }
+  // The first entry not below u, by halving without branches; both possible
+  // next probes are fetched ahead, so the loads of successive steps overlap.
+  if (B.empty() || u <= B.front()) return 0;
+  if (u > B.back()) return static_cast<int>(B.size());
+  const double* base = B.data();
+  std::size_t len = B.size();
+  while (len > 1) {
+    const std::size_t half = len / 2;
+    __builtin_prefetch(base + half / 2);
+    __builtin_prefetch(base + half + half / 2);
+    base = base[half] < u ? base + half : base;
+    len -= half;
+  }
+  return static_cast<int>(static_cast<std::size_t>(base - B.data()) + (*base < u));
+}
+
+}  // namespace vision

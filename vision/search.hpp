@@ -1,0 +1,19 @@
+// vision's queries over the recorded thresholds B: sorted once, then each
+// query height answered by how many thresholds lie strictly below it.
+//
+// Checked by tests/vision/search_test.cpp, and through the whole run by
+// tests/vision/exhaustive_test.cpp and fuzz/vision_fuzz.cpp.
+#pragma once
+
+#include <cstdint>
+
+namespace vision {
+
+// Sorts B ascending.
+void sortThresholds();
+
+// Number of entries of the sorted B strictly below x, compared exactly: x
+// is never rounded to a double that could pass or reach an entry.
+int countBelow(std::int64_t x);
+
+}  // namespace vision
