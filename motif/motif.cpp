@@ -4,11 +4,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
@@ -20,155 +15,28 @@ int MT::n = 0;
 
 namespace motif {
 
-// The pool is defined before the tables: it is constant-initialised, and it
-// is destroyed after them, when they have returned their nodes.
-NodePool pool;
-
 int n;
-int m;
-char Map[kMaxWidth + 1];
-int s0;
-int base;
-int counter;
-Table hash[2];
-Table* src = &hash[0];
-Table* des = &hash[1];
 int Case = 0;
 
 namespace {
 
-// row_entries[k]: the entry that the k-th finished filling of a dfs call
-// reached, kept for the k-th filling of the next call; row_table: the table
-// those entries are in; row_released: pool.released() when they were taken.
-std::vector<Table::value_type*> row_entries;
-Table* row_table = nullptr;
-std::uint64_t row_released = 0;
-std::size_t slot = 0;  // index of the next finished filling in this dfs call
-
-// The merge rule: a finished filling with `total` occurrences and `counter`
-// ways arrives at the entry `e`.
-inline void apply(Entry& e, int total) {
-  if (total > e.first) {
-    e.first = total;
-    e.second = counter;
-  } else if (total == e.first) {
-    e.second += counter;
-    if (e.second > kMod - 1) e.second -= kMod;
+[[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
+  if (err != nullptr) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::fputs("motif: ", err);
+    std::vfprintf(err, fmt, args);
+    std::fputc('\n', err);
+    va_end(args);
   }
+  return 1;
 }
 
-// merge() when the remembered entry does not hold `mask`: searches *des and
-// remembers the entry found or inserted.
-[[gnu::noinline]] void mergeBySearch(int mask, int total) {
-  // One search: a new entry (best 0, ways 0) would take (total, counter)
-  // under either rule, so it is inserted with those values.
-  const auto [it, inserted] = des->try_emplace(mask, total, counter);
-  if (slot < row_entries.size())
-    row_entries[slot] = &*it;
-  else
-    row_entries.push_back(&*it);
-  ++slot;
-  if (!inserted) apply(it->second, total);
-}
-
-// Merges a finished filling of the current row, with `total` occurrences and
-// `counter` ways, into the entry of `mask` in *des.
-inline void merge(int mask, int total) {
-  if (slot < row_entries.size()) {
-    Table::value_type* p = row_entries[slot];
-    if (p->first == mask) {
-      ++slot;
-      apply(p->second, total);
-      return;
-    }
-  }
-  mergeBySearch(mask, total);
-}
-
-void expand(int column, int mask, int found) {
-  // The expansion recursion, with the calls that have a single successor
-  // (cells "0" and "1", and the one branch of "?", which comes last) made as
-  // iterations of this loop: the same paths, merged in the same order.
-  for (;; ++column) {
-    if (column == m) {
-      merge(mask, found + base);
-      return;
-    }
-    // Map[kMaxWidth] is always the buffer's ending zero: no path reads past it.
-    if (column >= kMaxWidth) return;
-    const char ch = Map[column];
-    if (ch == '1') {
-      mask |= 1 << column;
-      continue;
-    }
-    if (ch != '0' && ch != '?') return;  // another character ends the path
-    // The zero branch: an occurrence ends at `column` when the previous row
-    // holds 1 0 1 and this one 0 1 0 over columns column-2..column.
-    const int next_found =
-        column >= 2 && ((s0 >> (column - 2)) & 7) == 5 && ((mask >> (column - 2)) & 3) == 2
-            ? found + 1
-            : found;
-    if (ch == '0') {
-      found = next_found;
-      continue;
-    }
-    expand(column + 1, mask, next_found);  // "?": the zero branch runs to its end first,
-    mask |= 1 << column;                   // then the one branch continues here
-  }
-}
+// A formatted read that stopped short for another reason than the end of
+// the input (a read error, or a stream that cannot be read at all).
+bool readFailed(std::FILE* in) { return std::ferror(in) || !std::feof(in); }
 
 }  // namespace
-
-void NodePool::grow() {
-  // Chunks of 256 blocks at first, doubling up to 65536 blocks.
-  const std::size_t blocks = capacity_ < 256 ? 256 : capacity_ < 65536 ? capacity_ : 65536;
-  const std::size_t bytes = sizeof(Chunk) + blocks * size_;
-  static_assert(sizeof(Chunk) % alignof(std::max_align_t) == 0);
-  auto* c = static_cast<Chunk*>(::operator new(bytes));
-  c->next = chunks_;
-  c->bytes = bytes;
-  chunks_ = c;
-  next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
-  end_ = reinterpret_cast<char*>(c) + bytes;
-  capacity_ += blocks;
-  poison(next_, blocks * size_);
-}
-
-void NodePool::release() noexcept {
-  if (live_ != 0) return;
-  while (chunks_ != nullptr) {
-    Chunk* c = chunks_;
-    chunks_ = c->next;
-    unpoison(c, c->bytes);
-    ::operator delete(c);
-  }
-  free_ = nullptr;
-  next_ = end_ = nullptr;
-  capacity_ = 0;
-}
-
-void NodePool::poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(p, bytes);
-#endif
-}
-
-void NodePool::unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
-#endif
-}
-
-void dfs(int column, int mask, int found) {
-  // A released node may be one of the remembered entries: forget them all.
-  if (des != row_table || pool.released() != row_released) {
-    row_entries.clear();
-    row_table = des;
-    row_released = pool.released();
-  }
-  slot = 0;
-  expand(column, mask, found);
-}
 
 bool readRow(std::FILE* in) {
   static_assert(kMaxWidth == 30, "the conversion below reads at most kMaxWidth characters");
@@ -233,30 +101,9 @@ void reset() {
   hash[1].clear();
   src = &hash[0];
   des = &hash[1];
-  std::vector<Table::value_type*>().swap(row_entries);
-  row_table = nullptr;
+  forgetRemembered();
   pool.release();
 }
-
-namespace {
-
-[[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::fputs("motif: ", err);
-    std::vfprintf(err, fmt, args);
-    std::fputc('\n', err);
-    va_end(args);
-  }
-  return 1;
-}
-
-// A formatted read that stopped short for another reason than the end of
-// the input (a read error, or a stream that cannot be read at all).
-bool readFailed(std::FILE* in) { return std::ferror(in) || !std::feof(in); }
-
-}  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   for (int test = 1;; ++test) {

@@ -1,0 +1,58 @@
+// motif's row expansion: each state of the previous row (a row mask with its
+// best count and way count) is expanded into every filling of the current
+// row's cells, and each filling is merged into the current row's table.
+// A cell "0" or "1" has one value, a "?" both (zero first); another
+// character ends the path, as does the end of the row's text.
+//
+// Checked by tests/motif/dfs_test.cpp and answer_test.cpp, and through the
+// whole run by tests/motif/exhaustive_test.cpp and fuzz/motif_fuzz.cpp
+// (against reference/motif.hpp).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "motif/pool.hpp"
+
+namespace motif {
+
+inline constexpr int kMod = 1000000007;
+// Cells a row may have: the row buffer Map holds them and the ending zero.
+inline constexpr int kMaxWidth = 30;
+
+// A state: the best count and the way count (mod kMod) of one row mask.
+using Entry = std::pair<int, int>;
+// A state table: row mask -> (best, ways), a balanced search tree iterated in
+// ascending mask order, its nodes kept in `pool`.
+using Table = std::map<int, Entry, std::less<int>, NodeAllocator<std::pair<const int, Entry>>>;
+
+extern int m;                    // width of the current test case
+extern char Map[kMaxWidth + 1];  // the current row's text and its ending zero
+extern int s0;                   // mask of the state being expanded
+extern int base;                 // its best count
+extern int counter;              // its way count
+extern Table hash[2];            // the only two tables
+extern Table* src;               // table of the previous row
+extern Table* des;               // table of the current row; dfs writes only here
+
+// Enumerates the fillings of Map's first m cells from `column` on
+// (zero branch first) and merges each finished one, with found + base
+// occurrences and counter ways, into *des: a new mask takes them, a higher
+// count replaces the entry, an equal one adds its ways (mod kMod). Call as
+// dfs(0, 0, 0).
+//
+// Every state of a row yields the same masks in the same order, so each call
+// remembers the entry that its k-th filling reached and the next call tries
+// that entry first for its k-th filling. A remembered entry is used only when
+// *des is the table it was taken from, no table node has been released since
+// (pool.released()) and its mask is the filling's: emptying or switching the
+// table, or changing Map, m or the starting column, costs searches, never a
+// wrong merge. Nodes must never move from one table to the other (a swap or
+// move of the tables themselves).
+void dfs(int column, int mask, int found);
+
+// Forgets the remembered entries and gives back their storage.
+void forgetRemembered();
+
+}  // namespace motif
