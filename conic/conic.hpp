@@ -4,6 +4,8 @@
 // the quadratic part, determinant of the full symmetric matrix) agree within
 // 1e-9, else "N". Equations that differ by a common factor are not the same:
 // nothing is normalised.
+//
+// Checked by tests/conic/{conic,reference}_test.cpp and fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cstdio>

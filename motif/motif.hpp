@@ -4,9 +4,7 @@
 // expands its rows one by one through two ordered tables (motif/dfs.hpp,
 // their nodes in motif/pool.hpp) and writes the answer over the last table.
 //
-// Checked by tests/motif/driver_test.cpp, answer_test.cpp, read_error_test.cpp,
-// stress_test.cpp, exhaustive_test.cpp and program_test.cpp (the built
-// program), and by fuzz/motif_fuzz.cpp (against reference/motif.hpp).
+// Checked by tests/motif/{driver,answer,read_error,stress,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <cstdio>

@@ -7,8 +7,7 @@
 // AddressSanitizer a block in the pool is poisoned, so a table node used
 // after its release is still caught.
 //
-// Checked by tests/motif/pool_test.cpp, and through the tables by
-// tests/motif/dfs_test.cpp and fuzz/motif_fuzz.cpp.
+// Checked by tests/motif/{pool,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <cstddef>

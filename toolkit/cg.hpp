@@ -19,6 +19,8 @@
 //     ((0,0),(2,0)) vs ((1,0),(1,5)) -> true (T-junction)
 //     ((0,0),(2,0)) vs ((1,1e-10),(1,5)) -> false (boxes apart by 1e-10)
 // Constant time; no allocation.
+//
+// Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
 #pragma once
 
 #include <limits>

@@ -12,6 +12,8 @@
 // RNG call consumes exactly one draw of the program's one rand() sequence and
 // nothing seeds it, so a run repeats the unseeded sequence (that of srand(1)).
 // Everything here is inline: a program that uses none of it carries none of it.
+//
+// Checked by tests/toolkit/globals_test.cpp (no fuzz target: nothing is read).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 // Returns false, leaving x untouched, when the input ends before a number
 // begins; a number that runs into the end of input is complete.
 // Cost per byte: one getc_unlocked, one comparison, at most one multiply-add.
+//
+// Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,8 @@
 // nowhere else: such a text gets the radii it would get with those bytes
 // replaced by letters it lacks. A negative len touches nothing. Manacher is
 // not re-entrant (one ss).
+//
+// Checked by tests/toolkit/sl_test.cpp and fuzz/sl_fuzz.cpp.
 #pragma once
 
 #include <cstring>

@@ -10,8 +10,7 @@
 // keys, refreshed whenever its left link changes, and a node compares keys;
 // the keys are built so that the comparison is exactly cmp.
 //
-// Checked by tests/vision/elimination_test.cpp and exhaustive_test.cpp
-// (against reference/vision.hpp), and by fuzz/vision_fuzz.cpp.
+// Checked by tests/vision/{elimination,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #pragma once
 
 #include <vector>

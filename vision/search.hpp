@@ -1,8 +1,7 @@
 // vision's queries over the recorded thresholds B: sorted once, then each
 // query height answered by how many thresholds lie strictly below it.
 //
-// Checked by tests/vision/search_test.cpp, and through the whole run by
-// tests/vision/exhaustive_test.cpp and fuzz/vision_fuzz.cpp.
+// Checked by tests/vision/{search,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,7 @@
 // (vision/elimination.hpp) and answers each query by a search of the sorted
 // thresholds (vision/search.hpp).
 //
-// Checked by tests/vision/driver_test.cpp, flush_test.cpp, stress_test.cpp and
-// exhaustive_test.cpp, and by fuzz/vision_fuzz.cpp (against
-// reference/vision.hpp).
+// Checked by tests/vision/{driver,flush,stress,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #pragma once
 
 #include <cstdio>
