@@ -38,7 +38,7 @@ inline void apply(Entry& e, int total) {
 
 // merge() when the remembered entry does not hold `mask`: searches *des and
 // remembers the entry found or inserted.
-[[gnu::noinline]] void mergeBySearch(int mask, int total) {
+[[gnu::noinline, maybe_unused]] void mergeBySearch(int mask, int total) {
   // One search: a new entry (best 0, ways 0) would take (total, counter)
   // under either rule, so it is inserted with those values.
   const auto [it, inserted] = des->try_emplace(mask, total, counter);
@@ -53,6 +53,10 @@ inline void apply(Entry& e, int total) {
 // Merges a finished filling of the current row, with `total` occurrences and
 // `counter` ways, into the entry of `mask` in *des.
 inline void merge(int mask, int total) {
+#ifdef MOTIF_WITHOUT_REMEMBERED  // defined only by a benchmark build, to measure the gain
+  const auto [it, inserted] = des->try_emplace(mask, total, counter);
+  if (!inserted) apply(it->second, total);
+#else
   if (slot < row_entries.size()) {
     Table::value_type* p = row_entries[slot];
     if (p->first == mask) {
@@ -62,6 +66,7 @@ inline void merge(int mask, int total) {
     }
   }
   mergeBySearch(mask, total);
+#endif
 }
 
 void expand(int column, int mask, int found) {

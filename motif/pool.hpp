@@ -30,6 +30,10 @@ class NodePool {
       if (size_ != 0 || size < sizeof(Free)) throw std::bad_alloc();
       size_ = size;
     }
+#ifdef MOTIF_WITHOUT_POOL  // defined only by a benchmark build, to measure what the pool gains
+    void* p = ::operator new(size);
+    ++live_;
+#else
     ++live_;
     if (free_ != nullptr) {
       Free* f = free_;
@@ -41,16 +45,21 @@ class NodePool {
     void* p = next_;
     next_ += size_;
     unpoison(p, size_);
+#endif
     return p;
   }
 
   void deallocate(void* p) noexcept {
     ++released_;
     --live_;
+#ifdef MOTIF_WITHOUT_POOL
+    ::operator delete(p);
+#else
     Free* f = static_cast<Free*>(p);
     f->next = free_;
     free_ = f;
     poison(f, size_);
+#endif
   }
 
   // Returns all storage to operator new. Only while no block is live (both

@@ -35,8 +35,13 @@ struct Key {
 };
 Key K[kMaxN + 2];
 
-// cmp(x, y) from the stored keys.
+// cmp(x, y) from the stored keys. VISION_WITHOUT_KEY_CACHE, defined only by a
+// benchmark build, recomputes f instead, to measure what the keys gain.
+#ifndef VISION_WITHOUT_KEY_CACHE
 bool beats(int x, int y) { return K[x].rounded > K[y].bar; }
+#else
+bool beats(int x, int y) { return cmp(x, y); }
+#endif
 
 void refresh(int i) {
   const long double v = f(i);

@@ -35,8 +35,10 @@ int countBelow(std::int64_t x) {
   std::size_t len = B.size();
   while (len > 1) {
     const std::size_t half = len / 2;
+#ifndef VISION_WITHOUT_SEARCH_PREFETCH  // defined only by a benchmark build, to measure the gain
     __builtin_prefetch(base + half / 2);
     __builtin_prefetch(base + half + half / 2);
+#endif
     base = base[half] < u ? base + half : base;
     len -= half;
   }

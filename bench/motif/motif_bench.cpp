@@ -9,8 +9,11 @@
 // round, peak memory, and per case one tab-separated REPORT line: figure,
 // motif's value, the baseline's, unit, baseline.
 //
-//   motif_bench            all cases
-//   motif_bench NAME...    the named cases
+//   motif_bench                    all cases
+//   motif_bench NAME...            the named cases
+//   motif_bench --alone NAME...    motif only, one "FIGURE<tab>NAME<tab>M merges/s" line
+//                                  per case: to compare this build with one that lacks
+//                                  an optimisation (scripts/perf-report)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,7 +155,7 @@ Measure runPlain(const std::string& input) {
 
 constexpr int kRounds = 2;
 
-bool runCase(const Case& c) {
+bool runCase(const Case& c, bool alone) {
   std::string input = std::to_string(c.rows.size()) + " " + std::to_string(c.m) + "\n";
   for (const auto& row : c.rows) input += row + "\n";
   // Every row is feasible, so the table after a row holds one entry per
@@ -168,6 +171,15 @@ bool runCase(const Case& c) {
   // Alternate rounds, keeping each one's fastest: other work on the machine
   // slows single runs by up to a factor of two.
   Measure mine, base;
+  if (alone) {
+    for (int round = 0; round < kRounds; ++round) {
+      const Measure a = inChild([&] { return runMotif(c, input, prev); });
+      if (!a.ok) return false;
+      if (round == 0 || a.seconds < mine.seconds) mine = a;
+    }
+    std::printf("FIGURE\t%s\t%.6g\n", c.name, static_cast<double>(merges) / mine.seconds / 1e6);
+    return true;
+  }
   for (int round = 0; round < kRounds; ++round) {
     const Measure a = inChild([&] { return runMotif(c, input, prev); });
     const Measure b = inChild([&] { return runPlain(input); });
@@ -203,7 +215,8 @@ bool runCase(const Case& c) {
 int main(int argc, char** argv) {
   const std::vector<Case> all = cases();
   std::vector<const Case*> chosen;
-  for (int i = 1; i < argc; ++i) {
+  const bool alone = argc > 1 && std::strcmp(argv[1], "--alone") == 0;
+  for (int i = alone ? 2 : 1; i < argc; ++i) {
     bool found = false;
     for (const Case& c : all)
       if (std::strcmp(c.name, argv[i]) == 0) chosen.push_back(&c), found = true;
@@ -218,6 +231,6 @@ int main(int argc, char** argv) {
     for (const Case& c : all) chosen.push_back(&c);
 
   int failures = 0;
-  for (const Case* c : chosen) failures += !runCase(*c);
+  for (const Case* c : chosen) failures += !runCase(*c, alone);
   return failures == 0 ? 0 : 1;
 }

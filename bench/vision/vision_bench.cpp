@@ -1,6 +1,12 @@
 // Capacity run of vision, each figure beside a baseline measured in the same
 // run: n = 100,008 heights across the 32-bit range, q = 1,000,000 queries up
 // to the 64-bit maximum. Prints the best of several repetitions.
+//
+//   vision_bench               every figure, with REPORT lines
+//   vision_bench elimination   only "FIGURE<tab>ms" of the elimination + sort
+//   vision_bench search        only "FIGURE<tab>ms" of the query searches
+// The last two serve to compare this build with one that lacks an
+// optimisation (scripts/perf-report).
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,7 +58,12 @@ volatile std::int64_t sink;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (!only.empty() && only != "elimination" && only != "search") {
+    std::fprintf(stderr, "vision_bench: unknown figure \"%s\"\n", only.c_str());
+    return 2;
+  }
   char dir_template[] = "/tmp/vision-bench-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) return 1;
   const std::string dir = dir_template;
@@ -84,6 +95,29 @@ int main() {
   const double megabytes = static_cast<double>(std::ftell(probe)) / 1e6;
   std::fclose(probe);
 
+  // 2. (first, for the single figures) Elimination and sort, against the sort
+  // alone on the same values.
+  std::vector<double> recorded;
+  const double t_elim = seconds([&] {
+    vision::reset();
+    vision::n = vision::kMaxN;
+    std::copy(heights.begin(), heights.end(), vision::A + 1);
+    vision::eliminate();
+    vision::sortThresholds();
+    recorded = vision::B;
+  });
+  auto searchAll = [&] {
+    std::int64_t sum = 0;
+    for (std::int64_t x : queries) sum += vision::countBelow(x);
+    sink = sum;
+  };
+  if (!only.empty()) {
+    std::printf("FIGURE\t%.6g\n", (only == "elimination" ? t_elim : seconds(searchAll)) * 1e3);
+    std::remove(in_path.c_str());
+    rmdir(dir.c_str());
+    return 0;
+  }
+
   // 1. Reading the same bytes: readInt against scanf.
   auto readAll = [&](bool fast) {
     std::FILE* f = openOrDie(in_path, "r");
@@ -110,16 +144,6 @@ int main() {
   const double t_read = seconds([&] { readAll(true); });
   const double t_scanf = seconds([&] { readAll(false); });
 
-  // 2. Elimination and sort, against the sort alone on the same values.
-  std::vector<double> recorded;
-  const double t_elim = seconds([&] {
-    vision::reset();
-    vision::n = vision::kMaxN;
-    std::copy(heights.begin(), heights.end(), vision::A + 1);
-    vision::eliminate();
-    vision::sortThresholds();
-    recorded = vision::B;
-  });
   const double t_sort_only = seconds([&] {
     std::vector<double> shuffled = recorded;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(7));
@@ -129,11 +153,7 @@ int main() {
 
   // 3. The query searches, against a plain binary search in double.
   std::vector<std::string> lines(kQueries);
-  const double t_search = seconds([&] {
-    std::int64_t sum = 0;
-    for (std::int64_t x : queries) sum += vision::countBelow(x);
-    sink = sum;
-  });
+  const double t_search = seconds(searchAll);
   const double t_plain = seconds([&] {
     std::int64_t sum = 0;
     for (std::int64_t x : queries)
