@@ -1,6 +1,5 @@
 #include "motif/motif.hpp"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -177,17 +176,25 @@ void dfs(int column, int mask, int found) {
   expand(column, mask, found);
 }
 
+namespace {
+
+// White space as scanf sees it in the "C" locale, the only one motif runs in.
+inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 bool readRow(std::FILE* in) {
   // As "%30s" reads, then the rest of a longer token read and dropped, so
   // that it is never taken for a second token; every read is checked, and
-  // Map changes only once the whole token has been read.
+  // Map changes only once the whole token has been read. Only run() reads
+  // the stream, so the unlocked reads are safe.
   int c;
-  do c = std::getc(in);
-  while (c != EOF && std::isspace(c));
+  do c = getc_unlocked(in);
+  while (isSpace(c));
   if (c == EOF) return false;
   char token[kMaxWidth + 1];
   int len = 0;
-  for (; c != EOF && !std::isspace(c); c = std::getc(in))
+  for (; c != EOF && !isSpace(c); c = getc_unlocked(in))
     if (len < kMaxWidth) token[len++] = static_cast<char>(c);
   if (c == EOF) {
     if (std::ferror(in)) return false;
@@ -317,18 +324,18 @@ struct HeaderNumber {
 HeaderNumber readNumber(std::FILE* in) {
   HeaderNumber r;
   int c;
-  do c = std::getc(in);
-  while (c != EOF && std::isspace(c));
+  do c = getc_unlocked(in);
+  while (isSpace(c));
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
     r.keep(c);
-    c = std::getc(in);
+    c = getc_unlocked(in);
   }
   // Stops growing once past 2^31, the largest magnitude an int may take.
   constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
   std::uint64_t v = 0;
   bool digits = false;
-  for (; c >= '0' && c <= '9'; c = std::getc(in)) {
+  for (; c >= '0' && c <= '9'; c = getc_unlocked(in)) {
     digits = true;
     r.keep(c);
     if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
