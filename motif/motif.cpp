@@ -186,8 +186,8 @@ inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool readRow(std::FILE* in) {
   // As "%30s" reads, then the rest of a longer token read and dropped, so
   // that it is never taken for a second token; every read is checked, and
-  // Map changes only once the whole token has been read. Only run() reads
-  // the stream, so the unlocked reads are safe.
+  // Map changes only once the whole token has been read. One thread reads
+  // the input, so the reads need no lock.
   int c;
   do c = getc_unlocked(in);
   while (isSpace(c));
