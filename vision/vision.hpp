@@ -12,6 +12,9 @@
 
 namespace vision {
 
+// The input file that main() opens and run()'s messages name.
+inline constexpr const char* kInputName = "vision05.in";
+
 // Largest n for which every array access stays in bounds: r[n] holds n + 1
 // and removing the last live position writes l[n + 1].
 inline constexpr int kMaxN = 100008;
@@ -55,8 +58,10 @@ int countBelow(std::int64_t x);
 void reset();
 
 // The whole program on open streams. Writes one flushed line per query to
-// `out`. On bad input or a failed write it writes one line to `err` (when
-// not null) and returns 1; answers already written stay. Returns 0 otherwise.
+// `out`. On bad input, a failed read of `in` (never taken for its end; no
+// answer is written from a number the failure cut off) or a failed write it
+// writes one line to `err` (when not null) and returns 1; answers already
+// written stay. Returns 0 otherwise.
 int run(std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace vision

@@ -34,11 +34,10 @@ inline std::FILE* streamOf(const std::string& bytes) {
   return f;
 }
 
-// Runs the program logic on `input` after motif::reset(). When `out` is
-// given, the answers go there instead of being captured.
-inline Result runText(const std::string& input, std::FILE* out = nullptr) {
+// Runs the program logic on `in` (closed afterwards) after motif::reset().
+// When `out` is given, the answers go there instead of being captured.
+inline Result runStream(std::FILE* in, std::FILE* out = nullptr) {
   motif::reset();
-  std::FILE* in = streamOf(input);
   std::FILE* captured = out == nullptr ? std::tmpfile() : nullptr;
   std::FILE* err = std::tmpfile();
   Result r;
@@ -51,6 +50,11 @@ inline Result runText(const std::string& input, std::FILE* out = nullptr) {
   std::fclose(err);
   std::fclose(in);
   return r;
+}
+
+// runStream on a stream over `input`.
+inline Result runText(const std::string& input, std::FILE* out = nullptr) {
+  return runStream(streamOf(input), out);
 }
 
 }  // namespace motif_test

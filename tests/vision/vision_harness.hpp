@@ -15,26 +15,35 @@ struct Outcome {
   std::string err;
 };
 
-inline Outcome runOn(const std::string& input) {
+// Runs vision::run on `in` (closed afterwards); the answers go to `out` when
+// given, else they are captured.
+inline Outcome runOnStream(std::FILE* in, std::FILE* out = nullptr) {
   vision::reset();
-  std::FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
   char* out_buf = nullptr;
   char* err_buf = nullptr;
   std::size_t out_len = 0, err_len = 0;
-  std::FILE* out = open_memstream(&out_buf, &out_len);
+  std::FILE* captured = out == nullptr ? open_memstream(&out_buf, &out_len) : nullptr;
   std::FILE* err = open_memstream(&err_buf, &err_len);
   Outcome o;
-  o.status = vision::run(in, out, err);
+  o.status = vision::run(in, out != nullptr ? out : captured, err);
   std::fclose(in);
-  std::fclose(out);
+  if (captured != nullptr) std::fclose(captured);
   std::fclose(err);
-  o.out.assign(out_buf, out_len);
+  if (out_buf != nullptr) o.out.assign(out_buf, out_len);
   o.err.assign(err_buf, err_len);
   std::free(out_buf);
   std::free(err_buf);
   return o;
 }
+
+// A real stdio stream over the given bytes, read as the program reads its file.
+inline std::FILE* streamOf(const std::string& input) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  return in;
+}
+
+inline Outcome runOn(const std::string& input) { return runOnStream(streamOf(input)); }
 
 }  // namespace vision_testing
