@@ -63,8 +63,4 @@ void reset() {
   C2 = Conic{};
 }
 
-int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  return reference::run(in, out, err, inName, outName);
-}
-
 }  // namespace conic
