@@ -21,13 +21,8 @@ constexpr std::array<bool, 256> kSpace = [] {
   return t;
 }();
 
-constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigitByte(int c) { return c >= '0' && c <= '9'; }
 constexpr bool isHexLetter(int c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'f'; }
-
-// Powers of ten that doubles hold exactly.
-constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
@@ -87,7 +82,7 @@ int Scanner::scanInt(int& x) {
   std::uint64_t v = 0;
   bool over = false;
   bool digit = false;
-  for (; isDigit(c); c = at(++i)) {
+  for (; isDigitByte(c); c = at(++i)) {
     digit = true;
     if (v > 1'000'000'000'000'000'000ULL)
       over = true;
@@ -142,7 +137,7 @@ int Scanner::convertWithStrtod(double& x, std::size_t start, std::size_t size) {
   return 1;
 }
 
-int Scanner::scanDouble(double& x) {
+int Scanner::scanDoubleInFull(double& x) {
   int c = skipSpace();
   tokenAt_ = consumed();
   if (c < 0) return -1;
@@ -186,7 +181,7 @@ int Scanner::scanDouble(double& x) {
   }
   const int exponentChar = hex ? 'p' : 'e';
   while (c >= 0) {
-    if (isDigit(c)) {
+    if (isDigitByte(c)) {
       if (exponent) {
         if (e < 100'000) e = e * 10 + (c - '0');
       } else {
@@ -238,7 +233,8 @@ int Scanner::scanDouble(double& x) {
   }
   // An exponent without digits is no part of the value.
   const std::size_t number =
-      exponent && !isDigit(static_cast<unsigned char>(buf_[start + size - 1])) ? exponentAt : size;
+      exponent && !isDigitByte(static_cast<unsigned char>(buf_[start + size - 1])) ? exponentAt
+                                                                                   : size;
   const char* first = buf_.get() + start + (sign && !negative);
   const char* last = buf_.get() + start + number;
   double v = 0;
