@@ -1,6 +1,7 @@
 // The whole conic run on arbitrary bytes as its input file: it must end,
-// stay in bounds, and write exactly one "Y" or "N" line per counted test
-// (none when the count is unreadable, negative or beyond int).
+// stay in bounds, write exactly one "Y" or "N" line per counted test (none
+// when the count is unreadable, negative or beyond int), and give the same
+// lines, message and status as the run reading with fscanf.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "conic/conic.hpp"
 #include "fuzz_input.hpp"
+#include "reference/conic_fscanf.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The count as the run will read it (a zero byte ends a number as any
@@ -27,8 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in == nullptr) return 0;
   conic::reset();
   fuzzing::Capture out;
-  const int status = conic::run(in, out.stream(), nullptr);
+  fuzzing::Capture err;
+  const int status = conic::run(in, out.stream(), err.stream());
   std::fclose(in);
+  in = fuzzing::openBytes(data, size);
+  if (in == nullptr) return 0;
+  conic::reset();
+  fuzzing::Capture fscanfOut;
+  fuzzing::Capture fscanfErr;
+  const int fscanfStatus = conic::reference::run(in, fscanfOut.stream(), fscanfErr.stream());
+  std::fclose(in);
+  fuzzing::check(status == fscanfStatus, "status differs from the fscanf version's");
+  fuzzing::check(err.text() == fscanfErr.text(), "message differs from the fscanf version's");
+  fuzzing::check(out.text() == fscanfOut.text(), "lines differ from the fscanf version's");
   fuzzing::check(status == 0 || status == 1, "exit status");
   const std::string lines = out.text();
   fuzzing::check(lines.size() % 2 == 0, "partial line");

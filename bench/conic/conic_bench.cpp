@@ -165,8 +165,8 @@ void measure(const char* name, std::string (*number)(Gen&)) {
               fscanf.best * 1e3, scanner.best / fscanf.best);
   std::printf("  reading:    %8.1f ms, floor          %8.1f ms: %.2fx\n", bestScan * 1e3,
               bestSplit * 1e3, bestScan / bestSplit);
-  std::printf("REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe fscanf version\n",
-              name, scanner.best * 1e3, fscanf.best * 1e3);
+  std::printf("REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe fscanf version\n", name,
+              scanner.best * 1e3, fscanf.best * 1e3);
   std::printf(
       "REPORT\tconic\treading alone, %s\t%.6g\t%.6g\tms\tthe floor: same bytes split at white "
       "space\n",
