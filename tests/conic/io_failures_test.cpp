@@ -3,7 +3,9 @@
 // is true, the verdicts already written kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -205,6 +207,33 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, message);
   }
+}
+
+// The input is read as the scan needs it: a pipe that never ends is read
+// only as far as the count goes.
+TEST(ConicInput, AnEndlessPipeIsReadOnlyAsFarAsTheCountGoes) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([fd = fds[1]] {
+    const std::string numbers = "3\n";
+    if (write(fd, numbers.data(), numbers.size()) < 0) return;
+    const std::string more = "1 0 1 0 0 -1 ";
+    while (write(fd, more.data(), more.size()) > 0) {
+    }
+    close(fd);
+  });
+  std::FILE* in = fdopen(fds[0], "r");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  conic::reset();
+  EXPECT_EQ(conic::run(in, out, err), 0);
+  std::fclose(in);  // the writer now fails and stops
+  writer.join();
+  EXPECT_EQ(slurp(out), "Y\nY\nY\n");
+  EXPECT_EQ(slurp(err), "");
+  std::fclose(out);
+  std::fclose(err);
 }
 
 }  // namespace
