@@ -146,6 +146,19 @@ TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
   const std::uint64_t seed = 0xC0DE5;
   std::mt19937_64 g(seed);
   for (int n = 0; n < 3000; ++n) inputs.push_back(randomInput(g));
+  // Inputs over several windows: whole, cut inside a number, with a word deep inside.
+  std::string big = "6000";
+  for (int k = 0; k < 12 * 6000; ++k) {
+    // No token that would stop the reading for good.
+    std::string t;
+    do t = token(g);
+    while (t[0] == 'x' || t[0] == '\x80' || t[0] == '\0');
+    big.append(separator(g)).append(t);
+  }
+  inputs.push_back(big);
+  inputs.push_back(big.substr(0, big.size() * 2 / 3));
+  inputs.push_back(
+      big.substr(0, big.size() / 2).append(" word ").append(big.substr(big.size() / 2)));
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string& input = inputs[k];
     SCOPED_TRACE(testing::Message()
