@@ -5,7 +5,7 @@
 // 1e-9, else "N". Equations that differ by a common factor are not the same:
 // nothing is normalised.
 //
-// Checked by tests/conic/{conic,reference}_test.cpp and fuzz/conic_fuzz.cpp.
+// Checked by tests/conic/{conic,reference,io_failures,run_compare}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cstdio>
@@ -63,8 +63,14 @@ void reset();
 // one "Y" or "N" line per test to `out`. A coefficient that cannot be read
 // keeps its field's previous value and the verdicts are still written, but the
 // run then ends with one line on `err` (when not null) and returns 1. A count
-// that cannot be read or is negative, or a failed write, also returns 1;
-// lines already written stay. Returns 0 otherwise.
-int run(std::FILE* in, std::FILE* out, std::FILE* err);
+// that cannot be read, is negative or lies outside int, a read error (never
+// taken for the end of the input: the test it cuts off gets no verdict) or a
+// failed write also returns 1; lines already written stay. Returns 0
+// otherwise. Messages name the files as `inName` and `outName`. The input is
+// read as the scan needs it, through the stream's descriptor when it has one
+// and holds no buffered bytes (else through the stream), so the stream's own
+// position means nothing afterwards.
+int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
+        const char* outName = "conic03.out");
 
 }  // namespace conic

@@ -7,8 +7,9 @@
 #include "motif/motif.hpp"
 
 int main() {
-  if (std::freopen("in.txt", "r", stdin) == nullptr) {
-    std::fprintf(stderr, "motif: cannot open \"in.txt\": %s\n", std::strerror(errno));
+  if (std::freopen(motif::kInputName, "r", stdin) == nullptr) {
+    std::fprintf(stderr, "motif: cannot open \"%s\": %s\n", motif::kInputName,
+                 std::strerror(errno));
     return 1;
   }
   int status = motif::run(stdin, stdout, stderr);

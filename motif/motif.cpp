@@ -1,9 +1,10 @@
 #include "motif/motif.hpp"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
@@ -20,6 +21,14 @@ int Case = 0;
 
 namespace {
 
+// The row, from 1, that solve() is reading or expanding, and errno saved
+// when a read of a row failed.
+int current_row = 0;
+int row_errno = 0;
+
+// White space as scanf sees it in the "C" locale, the only one motif runs in.
+inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 [[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
   if (err != nullptr) {
     std::va_list args;
@@ -32,20 +41,113 @@ namespace {
   return 1;
 }
 
-// A formatted read that stopped short for another reason than the end of
-// the input (a read error, or a stream that cannot be read at all).
-bool readFailed(std::FILE* in) { return std::ferror(in) || !std::feof(in); }
+// A failed read of the input file: names the file, where it failed (`what`)
+// and the system's reason, `error` being errno saved at the failure.
+[[gnu::format(printf, 3, 4)]] int cannotRead(std::FILE* err, int error, const char* what, ...) {
+  if (err != nullptr) {
+    std::va_list args;
+    va_start(args, what);
+    std::fprintf(err, "motif: cannot read \"%s\" at ", kInputName);
+    std::vfprintf(err, what, args);
+    std::fprintf(err, ": %s\n", std::strerror(error));
+    va_end(args);
+  }
+  return 1;
+}
+
+// One number of a header, read as "%d" reads it (white space skipped, an
+// optional sign, decimal digits, the byte after them put back), but with its
+// full value: a number outside int is refused, never wrapped.
+struct HeaderNumber {
+  enum Kind { kNumber, kEnd, kNotNumber, kReadError, kOutOfRange } kind = kNumber;
+  int value = 0;
+  std::string text;        // as written: sign and digits, the first kQuoted of them
+  std::size_t length = 0;  // characters as written
+  int error = 0;           // errno of a read error
+  static constexpr std::size_t kQuoted = 40;
+
+  void keep(int c) {
+    if (length++ < kQuoted) text += static_cast<char>(c);
+  }
+  // The number as written, shortened when it is long.
+  std::string quoted() const {
+    if (length <= kQuoted) return text;
+    return text + "... (" + std::to_string(length) + " characters)";
+  }
+};
+
+HeaderNumber readNumber(std::FILE* in) {
+  HeaderNumber r;
+  int c;
+  do c = getc_unlocked(in);
+  while (isSpace(c));
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    r.keep(c);
+    c = getc_unlocked(in);
+  }
+  // Stops growing once past 2^31, the largest magnitude an int may take.
+  constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
+  std::uint64_t v = 0;
+  bool digits = false;
+  for (; c >= '0' && c <= '9'; c = getc_unlocked(in)) {
+    digits = true;
+    r.keep(c);
+    if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (c != EOF) {
+    std::ungetc(c, in);
+  } else if (std::ferror(in)) {
+    r.kind = HeaderNumber::kReadError;
+    r.error = errno;
+    return r;
+  }
+  if (!digits) {
+    r.kind = r.length == 0 && c == EOF ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
+  } else if (v > (negative ? kBound : kBound - 1)) {
+    r.kind = HeaderNumber::kOutOfRange;
+  } else {
+    r.value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
+  }
+  return r;
+}
+
+[[gnu::format(printf, 3, 4)]] int outOfRange(std::FILE* err, const HeaderNumber& number,
+                                             const char* what, ...) {
+  if (err != nullptr) {
+    std::va_list args;
+    va_start(args, what);
+    std::fputs("motif: ", err);
+    std::vfprintf(err, what, args);
+    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n", number.quoted().c_str(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    va_end(args);
+  }
+  return 1;
+}
 
 }  // namespace
 
 bool readRow(std::FILE* in) {
-  static_assert(kMaxWidth == 30, "the conversion below reads at most kMaxWidth characters");
-  if (std::fscanf(in, "%30s", Map) != 1) return false;
-  // A token of more than kMaxWidth characters: read and drop the rest of it,
-  // so that it is never taken for a second token.
-  int c = std::getc(in);
-  while (c != EOF && !std::isspace(c)) c = std::getc(in);
-  if (c != EOF) std::ungetc(c, in);
+  // As "%30s" reads, then the rest of a longer token read and dropped, so
+  // that it is never taken for a second token; every read is checked, and
+  // Map changes only once the whole token has been read. One thread reads
+  // the input, so the reads need no lock.
+  int c;
+  do c = getc_unlocked(in);
+  while (isSpace(c));
+  if (c == EOF) return false;
+  char token[kMaxWidth + 1];
+  int len = 0;
+  for (; c != EOF && !isSpace(c); c = getc_unlocked(in))
+    if (len < kMaxWidth) token[len++] = static_cast<char>(c);
+  if (c == EOF) {
+    if (std::ferror(in)) return false;
+  } else {
+    std::ungetc(c, in);
+  }
+  token[len] = '\0';
+  std::memcpy(Map, token, static_cast<std::size_t>(len) + 1);
   return true;
 }
 
@@ -57,7 +159,16 @@ int solve(std::FILE* in) {
   des->emplace(0, Entry{0, 1});
   int missing = 0;
   for (int row = 0; row < n; ++row) {
-    if (missing > 0 || !readRow(in)) ++missing;  // Map keeps its former text
+    current_row = row + 1;
+    if (missing > 0) {
+      ++missing;
+    } else if (!readRow(in)) {
+      if (std::ferror(in)) {  // a read error: nothing more is expanded
+        row_errno = errno;
+        return n - row;
+      }
+      ++missing;  // the end of input: Map keeps its former text
+    }
     std::swap(src, des);
     des->clear();
     for (const auto& [key, e] : *src) {
@@ -107,31 +218,48 @@ void reset() {
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   for (int test = 1;; ++test) {
-    const int got = std::fscanf(in, "%d %d", &n, &m);
-    // EOF: nothing converted, because the input ended (the run is over) or
-    // could not be read. 0 or 1: a word that is not a number, or the end of
-    // the input after the row count.
-    if ((got == EOF && readFailed(in)) || (got != 2 && std::ferror(in)))
-      return fail(err, "test case %d: cannot read the input: %s", test, std::strerror(errno));
-    if (got == EOF) return 0;
-    if (got != 2) {
-      if (got == 1 && std::feof(in))
-        return fail(err, "test case %d: the input ends inside the header, after the row count %d",
-                    test, n);
+    // The header, as "%d %d" reads it. Every read is checked: a read error
+    // is never taken for the end of the input.
+    const HeaderNumber rows = readNumber(in);
+    if (rows.kind == HeaderNumber::kReadError)
+      return cannotRead(err, rows.error, "test case %d, the row count", test);
+    if (rows.kind == HeaderNumber::kEnd) return 0;
+    if (rows.kind == HeaderNumber::kNotNumber)
       return fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    }
+    if (rows.kind == HeaderNumber::kOutOfRange)
+      return outOfRange(err, rows, "test case %d: the row count", test);
+    n = rows.value;
+    const HeaderNumber width = readNumber(in);
+    if (width.kind == HeaderNumber::kReadError)
+      return cannotRead(err, width.error, "test case %d, the width", test);
+    // A sign and then the end of the input ends the header too, as for "%d".
+    if (width.kind == HeaderNumber::kEnd ||
+        (width.kind == HeaderNumber::kNotNumber && std::feof(in)))
+      return fail(err, "test case %d: the input ends inside the header, after the row count %d",
+                  test, n);
+    if (width.kind == HeaderNumber::kNotNumber)
+      return fail(err, "test case %d: the header is not two numbers (rows, width)", test);
+    if (width.kind == HeaderNumber::kOutOfRange)
+      return outOfRange(err, width, "test case %d: the width", test);
+    m = width.value;
     if (m > kMaxWidth)
       return fail(err, "test case %d: the width is %d; it must be at most %d", test, m, kMaxWidth);
 
-    const int missing = solve(in);
-    const int read_errno = errno;
-    const bool read_failed = missing > 0 && readFailed(in);
+    int missing = 0;
+    try {
+      missing = solve(in);
+    } catch (const std::bad_alloc&) {
+      const int row = current_row;
+      const int rows_total = n;
+      reset();  // the tables' memory back before anything else is done
+      return fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
+    }
+    // A read error: no line from the rows it cut off.
+    if (std::ferror(in))
+      return cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1, n);
     const Entry a = answer();
     if (std::fprintf(out, "%d %d\n", a.first, a.second) < 0 || std::fflush(out) != 0)
       return fail(err, "test case %d: cannot write the answer: %s", test, std::strerror(errno));
-    if (read_failed)
-      return fail(err, "test case %d: cannot read row %d of %d: %s", test, n - missing + 1, n,
-                  std::strerror(read_errno));
     if (missing > 0)
       return fail(err,
                   "test case %d: the input ends after %d of %d rows (the line written takes "

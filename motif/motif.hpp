@@ -14,6 +14,9 @@
 
 namespace motif {
 
+// The input file that main() opens and run()'s messages name.
+inline constexpr const char* kInputName = "in.txt";
+
 extern int n;     // rows of the current test case
 extern int Case;  // carried, never read or written
 
@@ -22,14 +25,19 @@ extern int Case;  // carried, never read or written
 // leaves the last row's table in *des. Returns the number of rows whose read
 // met the end of input: each of them is a row of Map's former text. (Once
 // the input has ended, a table that is empty or that such a row leaves
-// unchanged is final, and the remaining rows are not expanded.)
+// unchanged is final, and the remaining rows are not expanded.) A read error
+// stops it at once, the stream's error indicator set: the rows from the one
+// whose read failed on count as missing, and *des is not an answer. Lets
+// std::bad_alloc through when the tables outgrow memory.
 int solve(std::FILE* in);
 
 // The answer over *des: the best count and the sum of its ways mod kMod.
 Entry answer();
 
 // Reads one row token into Map: its first kMaxWidth characters, the rest of a
-// longer token being read and dropped. False (Map untouched) at end of input.
+// longer token being read and dropped. False (Map untouched) at end of input,
+// or on a read error, ferror(in) telling which; a token that a read error
+// cut off, even at the read that would have ended it, is a read error too.
 bool readRow(std::FILE* in);
 
 // Clears all state a run leaves behind, so that run() can be called again as
@@ -38,9 +46,11 @@ bool readRow(std::FILE* in);
 void reset();
 
 // The whole program on open streams: test cases from `in` until its end, one
-// flushed line per test case to `out`. On bad input or a failed write it
-// writes one line to `err` (when not null) and returns 1; lines already
-// written stay. Returns 0 otherwise.
+// flushed line per test case to `out`. On bad input (a header number outside
+// int among it), a failed read of `in` (never taken for its end; no line is
+// written for the test case it cut off), running out of memory or a failed
+// write it writes one line to `err` (when not null) and returns 1; lines
+// already written stay. Returns 0 otherwise.
 int run(std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace motif

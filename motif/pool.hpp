@@ -34,6 +34,8 @@ class NodePool {
     void* p = ::operator new(size);
     ++live_;
 #else
+    // Grown first, so that a failed allocation leaves the counts as they were.
+    if (free_ == nullptr && end_ - next_ < static_cast<std::ptrdiff_t>(size_)) grow();
     ++live_;
     if (free_ != nullptr) {
       Free* f = free_;
@@ -41,7 +43,6 @@ class NodePool {
       free_ = f->next;
       return f;
     }
-    if (end_ - next_ < static_cast<std::ptrdiff_t>(size_)) grow();
     void* p = next_;
     next_ += size_;
     unpoison(p, size_);

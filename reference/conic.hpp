@@ -1,11 +1,13 @@
 // conic written from its rules, slow and plain:
 //   invariants  trace, det2 and det3 of a conic's symmetric matrix in extended
 //               precision, each formula evaluated left to right as written;
-//   run         the whole program on an input stream: "%d" count, twelve "%lf"
-//               numbers per test, a number that cannot be read keeping its
-//               field, every read tried, one verdict line per test.
+//   run         the whole program on an input stream: a count (refused
+//               outside int), twelve "%lf" numbers per test, a number that
+//               cannot be read keeping its field, every read tried, one
+//               verdict line per test.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -42,8 +44,9 @@ struct Result {
 };
 
 inline Result run(std::FILE* in) {
-  int count = 0;
-  if (std::fscanf(in, "%d", &count) != 1 || count < 0) return {1, ""};
+  long long wide = 0;  // a count outside int is refused, never wrapped
+  if (std::fscanf(in, "%lld", &wide) != 1 || wide < 0 || wide > INT_MAX) return {1, ""};
+  const int count = static_cast<int>(wide);
   Result res;
   double first[6] = {}, second[6] = {};
   for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -63,7 +64,8 @@ struct Result {
 
 class Programme {
  public:
-  // Test cases until the end of `in`: a "%d %d" header (rows n, width m), then
+  // Test cases until the end of `in`: a header of two decimal numbers within
+  // int (rows n, width m), then
   // n "%30s" row tokens, the rest of a longer token dropped. A row the input
   // no longer holds repeats the last row text read. Status 1 for a header
   // that is not two numbers, a width above kMaxWidth, or missing rows (after
@@ -71,10 +73,14 @@ class Programme {
   Result run(std::FILE* in) {
     Result res;
     for (;;) {
-      int n = 0;
-      const int got = std::fscanf(in, "%d %d", &n, &m_);
+      long long wide_n = 0, wide_m = 0;  // a number outside int is refused, never wrapped
+      const int got = std::fscanf(in, "%lld %lld", &wide_n, &wide_m);
       if (got == EOF) return {std::ferror(in) || !std::feof(in) ? 1 : 0, res.out};
-      if (got != 2 || m_ > kMaxWidth) return {1, res.out};
+      if (got != 2 || wide_n < INT_MIN || wide_n > INT_MAX || wide_m < INT_MIN ||
+          wide_m > kMaxWidth)
+        return {1, res.out};
+      const int n = static_cast<int>(wide_n);
+      m_ = static_cast<int>(wide_m);
       tables_[0].clear();
       tables_[1].clear();
       src_ = &tables_[0];

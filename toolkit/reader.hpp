@@ -9,6 +9,14 @@
 //
 // Returns false, leaving x untouched, when the input ends before a number
 // begins; a number that runs into the end of input is complete.
+//
+// A read error ends the skip or the number just as the end of input does,
+// and sets the stream's error indicator. So when ferror(in), clear before a
+// call, is set after it, the call's last read failed, errno still holds the
+// reason, and an x it stored holds only the digits read before the failure.
+// A caller that must not take a read error for the end of input tests the
+// indicator after each call: one flag test per number, nothing per byte.
+//
 // Cost per byte: one getc_unlocked, one comparison, at most one multiply-add.
 //
 // Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.

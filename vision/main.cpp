@@ -6,8 +6,9 @@
 #include "vision/vision.hpp"
 
 int main() {
-  if (std::freopen("vision05.in", "r", stdin) == nullptr) {
-    std::fprintf(stderr, "vision: cannot open \"vision05.in\": %s\n", std::strerror(errno));
+  if (std::freopen(vision::kInputName, "r", stdin) == nullptr) {
+    std::fprintf(stderr, "vision: cannot open \"%s\": %s\n", vision::kInputName,
+                 std::strerror(errno));
     return 1;
   }
   if (std::freopen("vision05.out", "w", stdout) == nullptr) {

@@ -14,6 +14,9 @@
 
 namespace vision {
 
+// The input file that main() opens and run()'s messages name.
+inline constexpr const char* kInputName = "vision05.in";
+
 extern int ____Case;  // carried, never used; 0
 
 // Readies the state for another run(): sets n and p to 0, empties B and
@@ -23,8 +26,10 @@ extern int ____Case;  // carried, never used; 0
 void reset();
 
 // The whole program on open streams. Writes one flushed line per query to
-// `out`. On bad input or a failed write it writes one line to `err` (when
-// not null) and returns 1; answers already written stay. Returns 0 otherwise.
+// `out`. On bad input, a failed read of `in` (never taken for its end; no
+// answer is written from a number the failure cut off) or a failed write it
+// writes one line to `err` (when not null) and returns 1; answers already
+// written stay. Returns 0 otherwise.
 int run(std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace vision

@@ -1,108 +1,184 @@
-// Throughput of the conic checker over 1,000,000 tests, and how much of the
-// time goes to reading the numbers. Prints figures; checks nothing.
+// The conic run over 1,000,000 tests with the buffered scanner against the
+// same run reading with fscanf (reference/conic_fscanf.hpp), on three inputs:
+// small integers, a mix like the examples and 17-digit values; and the
+// scanner's reading alone against its floor (the same bytes read and split at
+// white space only). Prints figures; checks only that both runs answer alike.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "conic/conic.hpp"
+#include "conic/scanner.hpp"
+#include "reference/conic_fscanf.hpp"
 
 namespace {
 
 constexpr int kTests = 1'000'000;
 constexpr int kRounds = 3;
 
-// Coefficients on a grid of quarters in [-25, 25]; every other second conic
-// is the first moved by a whole-number shift, so both verdicts occur.
-void writeInput(std::FILE* f) {
-  std::mt19937_64 g(20240611);
-  auto coefficient = [&g] { return (static_cast<double>(g() % 201) - 100) / 4; };
+using Gen = std::mt19937_64;
+
+// Twelve numbers per test; in every other test the second conic is written
+// as the first, so both verdicts occur.
+template <class Number>
+void writeInput(std::FILE* f, Number number) {
+  Gen g(20240611);
   std::fprintf(f, "%d\n", kTests);
+  std::string first[6];
   for (int t = 0; t < kTests; ++t) {
-    double e[6];
-    for (double& v : e) v = coefficient();
-    double s[6];
-    if (t % 2 == 0) {
-      // (x - p, y - q) substituted: exact for these magnitudes.
-      const double p = static_cast<double>(g() % 7) - 3;
-      const double q = static_cast<double>(g() % 7) - 3;
-      s[0] = e[0];
-      s[1] = e[1];
-      s[2] = e[2];
-      s[3] = e[3] - 2 * e[0] * p - e[1] * q;
-      s[4] = e[4] - 2 * e[2] * q - e[1] * p;
-      s[5] = e[5] + e[0] * p * p + e[1] * p * q + e[2] * q * q - e[3] * p - e[4] * q;
-    } else {
-      for (double& v : s) v = coefficient();
-    }
-    std::fprintf(f, "%g %g %g %g %g %g\n%g %g %g %g %g %g\n", e[0], e[1], e[2], e[3], e[4], e[5],
-                 s[0], s[1], s[2], s[3], s[4], s[5]);
+    for (std::string& s : first) s = number(g);
+    for (int k = 0; k < 6; ++k) std::fprintf(f, "%s%c", first[k].c_str(), k == 5 ? '\n' : ' ');
+    for (int k = 0; k < 6; ++k)
+      std::fprintf(f, "%s%c", t % 2 == 0 ? first[k].c_str() : number(g).c_str(),
+                   k == 5 ? '\n' : ' ');
   }
+}
+
+std::string smallInteger(Gen& g) { return std::to_string(static_cast<int>(g() % 19) - 9); }
+
+// Integers, quarters, 6 to 17 significant digits, exponents, signs.
+std::string mixed(Gen& g) {
+  char b[64];
+  switch (g() % 6) {
+    case 0:
+    case 1:
+      return std::to_string(static_cast<int>(g() % 201) - 100);
+    case 2:
+      std::snprintf(b, sizeof b, "%g", (static_cast<double>(g() % 401) - 200) / 4);
+      break;
+    case 3:
+    case 4:
+      std::snprintf(b, sizeof b, "%.*g", static_cast<int>(6 + g() % 12),
+                    (static_cast<double>(g() % 2000001) - 1000000) / 997);
+      break;
+    default:
+      std::snprintf(b, sizeof b, "%.4e", (static_cast<double>(g() % 20001) - 10000) * 1e-7);
+      break;
+  }
+  return b;
+}
+
+std::string digits17(Gen& g) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.17g", (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200);
+  return b;
 }
 
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-}  // namespace
+struct Timed {
+  double best = 1e30;
+  std::string out;
+};
 
-int main() {
-  std::FILE* in = std::tmpfile();
-  if (in == nullptr) {
-    std::perror("conic_bench: tmpfile");
-    return 1;
+template <class Run>
+void timeRun(Run run, std::FILE* in, Timed& t) {
+  std::rewind(in);
+  std::FILE* out = std::tmpfile();
+  conic::reset();
+  const auto start = std::chrono::steady_clock::now();
+  const int status = run(in, out, stderr);
+  std::fflush(out);
+  const double s = seconds(start);
+  if (status != 0) std::exit(1);
+  if (s < t.best) t.best = s;
+  std::rewind(out);
+  t.out.clear();
+  for (int c; (c = std::fgetc(out)) != EOF;) t.out.push_back(static_cast<char>(c));
+  std::fclose(out);
+}
+
+// The scanner's reads alone: the count and every number.
+double scanAll(std::FILE* in, double& sum) {
+  std::rewind(in);
+  const auto start = std::chrono::steady_clock::now();
+  conic::StreamSource source(in);
+  conic::Scanner scanner(&conic::StreamSource::fill, &source);
+  int count = 0;
+  if (scanner.scanInt(count) != 1) std::exit(1);
+  sum = 0;
+  for (long k = 0; k < 12L * count; ++k) {
+    double v = 0;
+    if (scanner.scanDouble(v) != 1) std::exit(1);
+    sum += v;
   }
-  writeInput(in);
+  return seconds(start);
+}
+
+// The floor: the same bytes read in the same windows and split at white
+// space, nothing converted.
+double splitAll(std::FILE* in, long& tokens) {
+  std::rewind(in);
+  const auto start = std::chrono::steady_clock::now();
+  static char buf[conic::Scanner::kWindow];
+  tokens = 0;
+  bool inside = false;
+  for (ssize_t n; (n = read(fileno(in), buf, sizeof buf)) > 0;) {
+    for (ssize_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(buf[i]);
+      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+      tokens += !space && !inside;
+      inside = !space;
+    }
+  }
+  return seconds(start);
+}
+
+void measure(const char* name, std::string (*number)(Gen&)) {
+  std::FILE* in = std::tmpfile();
+  if (in == nullptr) std::exit(1);
+  writeInput(in, number);
   std::fflush(in);
   const long bytes = std::ftell(in);
 
-  // Rounds alternate between the two, so both see the same load.
-  double bestRun = 1e30;
-  double bestParse = 1e30;
-  long yes = 0;
-  double sum = 0;  // keeps the reads from being dropped
+  // Rounds alternate between the versions, so both see the same load.
+  Timed scanner;
+  Timed fscanf;
+  double bestScan = 1e30;
+  double bestSplit = 1e30;
+  double sum = 0;
+  long tokens = 0;
   for (int round = 0; round < kRounds; ++round) {
-    std::rewind(in);
-    std::FILE* out = std::tmpfile();
-    if (out == nullptr) return 1;
-    conic::reset();
-    auto start = std::chrono::steady_clock::now();
-    const int status = conic::run(in, out, stderr);
-    std::fflush(out);
-    double s = seconds(start);
-    if (status != 0) return 1;
-    if (s < bestRun) bestRun = s;
-    std::rewind(out);
-    yes = 0;
-    for (int c; (c = std::fgetc(out)) != EOF;) yes += c == 'Y';
-    std::fclose(out);
-
-    std::rewind(in);
-    start = std::chrono::steady_clock::now();
-    int count = 0;
-    if (std::fscanf(in, "%d", &count) != 1) return 1;
-    sum = 0;
-    for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 12; ++k) {
-        double v = 0;
-        if (std::fscanf(in, "%lf", &v) != 1) return 1;
-        sum += v;
-      }
-    s = seconds(start);
-    if (s < bestParse) bestParse = s;
+    timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, in,
+            scanner);
+    timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::reference::run(i, o, e); },
+            in, fscanf);
+    bestScan = std::min(bestScan, scanAll(in, sum));
+    bestSplit = std::min(bestSplit, splitAll(in, tokens));
   }
   std::fclose(in);
-
-  std::printf("conic: %d tests, %.1f MB of input, %ld answered Y (sum of the numbers %g)\n", kTests,
-              static_cast<double>(bytes) / 1e6, yes, sum);
-  std::printf("  whole run:      %.3f s, %.2f million tests per second\n", bestRun,
-              kTests / bestRun / 1e6);
-  std::printf("  12 reads/test:  %.3f s, %.0f%% of the run\n", bestParse,
-              100 * bestParse / bestRun);
-  std::printf("  (best of %d rounds each)\n", kRounds);
+  if (scanner.out != fscanf.out) {
+    std::fprintf(stderr, "conic_bench: the two versions answer differently on %s\n", name);
+    std::exit(1);
+  }
+  long yes = 0;
+  for (char c : scanner.out) yes += c == 'Y';
+  std::printf("conic, %s: %d tests, %.1f MB, %ld answered Y (sum %g, %ld tokens)\n", name, kTests,
+              static_cast<double>(bytes) / 1e6, yes, sum, tokens);
+  std::printf("  whole run:  %8.1f ms, fscanf version %8.1f ms: %.3fx\n", scanner.best * 1e3,
+              fscanf.best * 1e3, scanner.best / fscanf.best);
+  std::printf("  reading:    %8.1f ms, floor          %8.1f ms: %.2fx\n", bestScan * 1e3,
+              bestSplit * 1e3, bestScan / bestSplit);
+  std::printf("REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe fscanf version\n", name,
+              scanner.best * 1e3, fscanf.best * 1e3);
   std::printf(
-      "REPORT\tconic\twhole run, 1,000,000 tests\t%.6g\t%.6g\tms\treading the 12 numbers per test "
-      "alone\n",
-      bestRun * 1e3, bestParse * 1e3);
+      "REPORT\tconic\treading alone, %s\t%.6g\t%.6g\tms\tthe floor: same bytes split at white "
+      "space\n",
+      name, bestScan * 1e3, bestSplit * 1e3);
+}
+
+}  // namespace
+
+int main() {
+  measure("small integers", smallInteger);
+  measure("mixed", mixed);
+  measure("17 digits", digits17);
+  std::printf("(best of %d alternating rounds each)\n", kRounds);
   return 0;
 }

@@ -28,7 +28,8 @@ using Outcome = reference::Outcome;
 // run() in-process on the given input, from the state of a fresh program.
 Outcome runOn(const std::string& input) {
   conic::reset();
-  return reference::runOn(conic::run, input);
+  return reference::runOn(
+      [](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, input);
 }
 
 void load(conic::Conic& c, const Equation& e) {

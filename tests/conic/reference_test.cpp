@@ -22,7 +22,8 @@ namespace {
 
 reference::Outcome runOn(const std::string& input) {
   conic::reset();
-  return reference::runOn(conic::run, input);
+  return reference::runOn(
+      [](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, input);
 }
 
 reference::conic::Result literal(const std::string& input) {

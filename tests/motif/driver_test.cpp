@@ -8,14 +8,26 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "failing_stream.hpp"
 #include "motif/motif.hpp"
 #include "run_text.hpp"
 
 namespace {
 
 using motif_test::Result;
+using motif_test::runStream;
 using motif_test::runText;
+using testing_support::failingInput;
+using testing_support::failingOutput;
+
+// The first `lines` lines of `text`.
+std::string firstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
 
 std::int64_t powMod(std::int64_t b, int e) {
   std::int64_t r = 1;
@@ -145,23 +157,127 @@ TEST(Driver, FailedWriteIsReported) {
 }
 
 TEST(Driver, FailedReadIsReported) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
   // A directory opens for reading, but every read of it fails; a stream
   // opened for writing only cannot be read at all.
   for (const char* what : {"directory", "write-only stream"}) {
     SCOPED_TRACE(what);
-    std::FILE* in = what[0] == 'd' ? std::fopen(".", "r") : std::fopen("/dev/null", "w");
+    const bool dir = what[0] == 'd';
+    std::FILE* in = dir ? std::fopen(".", "r") : std::fopen("/dev/null", "w");
     ASSERT_NE(in, nullptr);
-    motif::reset();
-    EXPECT_EQ(motif::run(in, out, err), 1);
-    std::fclose(in);
-    EXPECT_EQ(motif_test::contents(out), "");
-    EXPECT_NE(motif_test::contents(err).find("test case 1: cannot read the input"),
-              std::string::npos);
+    const Result r = runStream(in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("motif: cannot read \"in.txt\" at test case 1, the row count: ") +
+                         (dir ? "Is a directory" : "Bad file descriptor") + "\n");
   }
+}
+
+TEST(Driver, ReadErrorIsNeverTakenForTheEnd) {
+  std::string input = "1 2 ??\n2 \n 3  101 0?0\n12 1";
+  for (int i = 0; i < 12; ++i) input += " ?";
+  const std::string all = runText(input).out;  // the error-free lines
+  ASSERT_EQ(all, "0 4\n1 1\n0 4096\n");
+  const std::size_t third = input.find("12 1");
+  const std::size_t grid = input.find("101");
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t fail_at;
+    bool once;
+    int lines;          // lines written: the error-free run's first ones
+    std::string where;  // what the message names
+  };
+  const std::vector<Case> cases = {
+      {"at the first byte", input, 0, true, 0, "test case 1, the row count"},
+      {"inside a number", input, third + 1, true, 2, "test case 3, the row count"},
+      {"at the byte that would end a number", input, third + 2, true, 2,
+       "test case 3, the row count"},
+      {"between two numbers", input, input.find("\n 3"), true, 1, "test case 2, the width"},
+      {"at the byte after the width", input, third + 4, true, 2, "test case 3, the width"},
+      {"between the header and a row", input, grid - 1, true, 1, "test case 2, row 1 of 2"},
+      {"inside a row token", input, input.find("0?0") + 1, true, 1, "test case 2, row 2 of 2"},
+      {"at the byte that would end a row token", input, input.find("0?0") + 3, true, 1,
+       "test case 2, row 2 of 2"},
+      {"among the rows of a test case", input, third + 3 + 2 * 5, true, 2,
+       "test case 3, row 5 of 12"},
+      {"after the last token, where its end would be", input, input.size(), true, 2,
+       "test case 3, row 12 of 12"},
+      {"after the last line's white space", input + "\n", input.size() + 1, true, 3,
+       "test case 4, the row count"},
+      {"every read from a row on", input, grid + 1, false, 1, "test case 2, row 1 of 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = runStream(failingInput(c.input, c.fail_at, c.once));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, firstLines(all, c.lines));
+    EXPECT_EQ(r.err, "motif: cannot read \"in.txt\" at " + c.where + ": Input/output error\n");
+  }
+}
+
+TEST(Driver, WriteFailingMidwayKeepsTheLinesBefore) {
+  std::string sink;
+  std::FILE* out = failingOutput(&sink, 5);
+  const Result r = runText("1 2 ??\n1 2 ??\n1 2 ??\n", out);
   std::fclose(out);
-  std::fclose(err);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(sink, "0 4\n0");
+  EXPECT_EQ(r.err, "motif: test case 2: cannot write the answer: No space left on device\n");
+}
+
+TEST(Driver, HeaderIsReadAsPercentD) {
+  // White space of every kind skipped, a sign, the byte after the digits
+  // left for the row; a sign alone is no number.
+  expectSuccess("\t\n\v\f\r 1 \n\t 2 ??", "0 4\n");
+  expectSuccess("+1 +2 ??", "0 4\n");
+  expectSuccess("-0 2", "0 1\n");
+  expectSuccess("1 2?? ", "0 4\n");
+  expectSuccess("1 2x? 1 1 ?", "0 0\n0 2\n");
+  expectSuccess("1 2 ?? 2 +00000000000000000000000000000003 ??? ???", "0 4\n1 1\n");
+  expectSuccess("-000000000000000000000002147483648 2", "0 1\n");
+  for (const char* header : {"1 - 2", "1 --2", "- 1 2", "1 x", "+"})
+    expectFailure(header, "", "test case 1: the header is not two numbers");
+  for (const char* header : {"1 -", "1 +", "1 \n"})
+    expectFailure(header, "", "test case 1: the input ends inside the header");
+}
+
+TEST(Driver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
+  const std::string range = " lies outside the range of int (-2147483648 to 2147483647)";
+  const std::string digits30 = "123456789012345678901234567890";
+  struct Case {
+    std::string header;
+    std::string out;  // after the first test case's line
+    int status;
+    std::string err;  // the message after "motif: test case 2: "; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"1 2147483647 ??", "", 1, "the width is 2147483647; it must be at most 30"},
+      {"1 2147483648 ??", "", 1, "the width 2147483648" + range},
+      {"1 +2147483648 ??", "", 1, "the width +2147483648" + range},
+      {"1 -2147483648 ??", "0 0\n", 0, ""},
+      {"1 -2147483649 ??", "", 1, "the width -2147483649" + range},
+      {"1 4294967298 ??", "", 1, "the width 4294967298" + range},
+      {"1 -4294967295 ??", "", 1, "the width -4294967295" + range},
+      {"1 " + digits30 + " ??", "", 1, "the width " + digits30 + range},
+      {"1 " + digits30 + digits30, "", 1,
+       "the width " + digits30 + "1234567890... (60 characters)" + range},
+      {"2147483647 0", "0 1\n", 1,
+       "the input ends after 0 of 2147483647 rows (the line written takes each missing row to "
+       "repeat the former row text)"},
+      {"2147483648 2 ??", "", 1, "the row count 2147483648" + range},
+      {"-2147483648 2", "0 1\n", 0, ""},
+      {"-2147483649 2", "", 1, "the row count -2147483649" + range},
+      {"4294967297 2 ?? ??", "", 1, "the row count 4294967297" + range},
+      {"-4294967295 2", "", 1, "the row count -4294967295" + range},
+      {digits30 + " 2", "", 1, "the row count " + digits30 + range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    const Result r = runText("1 2 ??\n" + c.header);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "0 4\n" + c.out);
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "motif: test case 2: " + c.err + "\n");
+  }
 }
 
 // Reads one line from `fd` within a few seconds; "" on timeout or end.

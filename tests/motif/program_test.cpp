@@ -7,6 +7,14 @@
 
 #include "program_runner.hpp"
 
+#define UNDER_CLANG_ASAN 0
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#undef UNDER_CLANG_ASAN
+#define UNDER_CLANG_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using testing_support::runProgram;
@@ -44,7 +52,7 @@ TEST(Program, UnreadableInputIsAFailure) {
   const auto r = runProgram(MOTIF_PATH, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("cannot read the input"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "motif: cannot read \"in.txt\" at test case 1, the row count: Is a directory\n");
 }
 
 TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
@@ -74,6 +82,21 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
   EXPECT_EQ(r.out, "1 2\n");  // the third row repeats 0?0
   EXPECT_NE(r.err.find("test case 1: the input ends after 2 of 3 rows"), std::string::npos)
       << r.err;
+}
+
+TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
+#if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
+  GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";
+#else
+  // A row of 30 free cells makes 2^30 masks: no table fits in 256 MiB.
+  TempDir dir;
+  dir.write("in.txt",
+            "1 2 ??\n2 30\n" + std::string(30, '0') + "\n" + std::string(30, '?') + "\n1 2 ??\n");
+  const auto r = runProgram(MOTIF_PATH, dir, "", rlim_t{256} << 20);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "0 4\n");
+  EXPECT_EQ(r.err, "motif: test case 2: out of memory at row 2 of 2\n");
+#endif
 }
 
 TEST(Program, FailedWriteIsAFailure) {

@@ -3,23 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "motif/motif.hpp"
-#include "reference/stream.hpp"
+#include "failing_stream.hpp"
+#include "run_text.hpp"
 
 namespace {
 
 TEST(ReadError, InsideAHeaderIsReportedAsARead) {
-  for (const char* cut : {"2", "2 ", " 2\n", "-"}) {
-    SCOPED_TRACE(std::string("header so far: \"") + cut + "\"");
-    reference::ScriptedInput in({"1 3\n101\n", cut}, true);
-    reference::Capture out, err;
-    motif::reset();
-    EXPECT_EQ(motif::run(in.get(), out.get(), err.get()), 1);
-    EXPECT_EQ(out.text(), "0 1\n");
-    EXPECT_NE(err.text().find("test case 2: cannot read the input"), std::string::npos)
-        << err.text();
+  const std::string before = "1 3\n101\n";
+  for (const std::string cut : {"2", "2 ", " 2\n", "-"}) {
+    SCOPED_TRACE("header so far: \"" + cut + "\"");
+    const auto r = motif_test::runStream(
+        testing_support::failingInput(before + cut + " 3\n", before.size() + cut.size(), false));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0 1\n");
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("test case 2"), std::string::npos) << r.err;
   }
 }
 

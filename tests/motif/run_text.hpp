@@ -20,18 +20,24 @@ inline std::string contents(std::FILE* f) {
 }
 
 using Result = reference::Outcome;
+using reference::openBytes;
 
-// Runs the program logic on `input` after motif::reset(). When `out` is
-// given, the answers go there instead of being captured.
-inline Result runText(const std::string& input, std::FILE* out = nullptr) {
+// Runs the program logic on `in` (closed afterwards) after motif::reset().
+// When `out` is given, the answers go there instead of being captured.
+inline Result runStream(std::FILE* in, std::FILE* out = nullptr) {
   motif::reset();
-  if (out == nullptr) return reference::runOn(motif::run, input);
-  reference::Input in(input);
-  reference::Capture err;
+  reference::Capture captured, err;
   Result r;
-  r.status = motif::run(in.get(), out, err.get());
+  r.status = motif::run(in, out != nullptr ? out : captured.get(), err.get());
+  std::fclose(in);
+  if (out == nullptr) r.out = captured.text();
   r.err = err.text();
   return r;
+}
+
+// runStream on a stream over `input`.
+inline Result runText(const std::string& input, std::FILE* out = nullptr) {
+  return runStream(openBytes(input), out);
 }
 
 }  // namespace motif_test

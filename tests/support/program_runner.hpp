@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,10 @@ class TempDir {
 
 // Runs `program` with `dir` as its working directory and no arguments.
 // Standard input is /dev/null. When `stdout_path` is given, standard output
-// goes there (e.g. "/dev/full") instead of being captured.
+// goes there (e.g. "/dev/full") instead of being captured. A non-zero
+// `address_space` limits the program's virtual memory to that many bytes.
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
-                            const std::string& stdout_path = "") {
+                            const std::string& stdout_path = "", rlim_t address_space = 0) {
   TempDir capture;
   const std::string out_file =
       stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
@@ -74,6 +76,8 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    const rlimit limit{address_space, address_space};
+    if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "failing_stream.hpp"
 #include "reference/reader.hpp"
 #include "reference/stream.hpp"
 
@@ -95,6 +97,48 @@ TEST(ReadInt, NumberAtTheVeryEndThenEnd) {
   EXPECT_EQ(x, 17);
   EXPECT_FALSE(readInt(x, s.get()));
   EXPECT_EQ(x, 17);
+}
+
+TEST(ReadInt, ReadErrorIsToldFromTheEndByTheErrorIndicator) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t fail_at;
+    std::vector<std::int64_t> before;  // numbers read whole before the failing call
+    bool got;                          // what the failing call returns
+    std::int64_t cut;                  // the value it stores when it returns true
+  };
+  const std::vector<Case> cases = {
+      {"at the first byte", "12 34", 0, {}, false, 0},
+      {"while skipping", "12   34", 4, {12}, false, 0},
+      {"inside a number", "12 3456", 5, {12}, true, 34},
+      {"at the byte that would end a number", "12 34", 5, {12}, true, 34},
+      {"at the end, after a number's terminator", "12 34 ", 6, {12, 34}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* f = testing_support::failingInput(c.input, c.fail_at);
+    std::int64_t x = 0;
+    for (std::int64_t want : c.before) {
+      ASSERT_TRUE(readInt(x, f));
+      EXPECT_EQ(x, want);
+      ASSERT_FALSE(ferror(f));
+    }
+    x = -1;
+    errno = 0;
+    EXPECT_EQ(readInt(x, f), c.got);
+    const int saved = errno;
+    EXPECT_TRUE(ferror(f));
+    EXPECT_EQ(saved, EIO);
+    EXPECT_EQ(x, c.got ? c.cut : -1);
+    std::fclose(f);
+  }
+  // The end of the same input leaves the indicator clear: it is the difference.
+  Stream clean("12 34");
+  std::int32_t y = 0;
+  while (readInt(y, clean.get())) EXPECT_FALSE(ferror(clean.get()));
+  EXPECT_FALSE(ferror(clean.get()));
+  EXPECT_TRUE(feof(clean.get()));
 }
 
 TEST(ReadInt, DefaultsToStandardInput) {

@@ -5,14 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "failing_stream.hpp"
 #include "program_runner.hpp"
 #include "vision_harness.hpp"
 
 namespace {
 
+using testing_support::failingInput;
+using testing_support::failingOutput;
 using testing_support::runProgram;
 using testing_support::TempDir;
 using vision_testing::runOn;
+using vision_testing::runOnStream;
+
+// The first `lines` lines of `text`.
+std::string firstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
 
 TEST(VisionProgram, WorkedExample) {
   TempDir dir;
@@ -38,6 +49,16 @@ TEST(VisionProgram, OutputThatCannotBeCreatedIsNamed) {
   const auto r = runProgram(VISION_PATH, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("\"vision05.out\""), std::string::npos) << r.err;
+}
+
+TEST(VisionProgram, InputThatOpensButCannotBeReadIsNamedWithTheReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "vision05.in");
+  const auto r = runProgram(VISION_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vision: cannot read \"vision05.in\" at the number of positions: Is a directory\n");
+  EXPECT_EQ(dir.read("vision05.out"), "");
 }
 
 TEST(VisionProgram, FullDiskIsAFailure) {
@@ -90,6 +111,71 @@ TEST(VisionRun, AnswersAndLimits) {
       EXPECT_EQ(o.err.back(), '\n');
     }
   }
+}
+
+TEST(VisionRun, ReadErrorIsNeverTakenForTheEnd) {
+  const std::string input = "4\n31 1 4 2 \n 4\n0 3 5 100";
+  const std::string all = runOn(input).out;  // the error-free answers
+  ASSERT_EQ(all.size(), 8u);
+  // A long input whose failure falls inside a height far from the start.
+  std::string longer = "3000";
+  for (int i = 0; i < 3000; ++i) {
+    longer += ' ';
+    longer += std::to_string(1000003 + i * 7919 % 5000);
+  }
+  longer += " 3 0 1000000 9000000";
+  const std::size_t inside = longer.find(' ', 4700) + 3;
+  std::string longWhere = "height ";
+  longWhere += std::to_string(std::count(longer.begin(), longer.begin() + inside, ' '));
+  longWhere += " of 3000";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t fail_at;
+    bool once;
+    int lines;          // answers written: the error-free run's first ones
+    std::string where;  // the number the message names
+  };
+  const std::vector<Case> cases = {
+      {"at the first byte", input, 0, true, 0, "the number of positions"},
+      {"at the byte that would end the count", input, 1, true, 0, "the number of positions"},
+      {"inside a height", input, 3, true, 0, "height 1 of 4"},
+      {"between two numbers", input, input.find(" \n 4") + 1, true, 0, "the number of queries"},
+      {"inside the query count's terminator", input, input.find("\n0"), true, 0,
+       "the number of queries"},
+      {"inside a query", input, input.find("100") + 1, true, 3, "query 4 of 4"},
+      {"after the last number, where its terminator would be", input, input.size(), true, 3,
+       "query 4 of 4"},
+      {"every read from a query's terminator on", input, input.find(" 5"), false, 1,
+       "query 2 of 4"},
+      {"inside a height of a long input", longer, inside, true, 0, longWhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = c.input == input ? all : runOn(c.input).out;
+    const auto o = runOnStream(failingInput(c.input, c.fail_at, c.once));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, firstLines(expected, c.lines));
+    EXPECT_EQ(o.err,
+              "vision: cannot read \"vision05.in\" at " + c.where + ": Input/output error\n");
+  }
+  // A failure past the last number's terminator is never read.
+  const auto o = runOnStream(failingInput(input + "\n", input.size() + 1));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, all);
+  EXPECT_EQ(o.err, "");
+}
+
+TEST(VisionRun, WriteFailingMidwayKeepsTheLinesBefore) {
+  const std::string input = "4 3 1 4 2 4 0 3 5 100";
+  const std::string all = runOn(input).out;
+  std::string sink;
+  std::FILE* out = failingOutput(&sink, firstLines(all, 2).size() + 1);
+  const auto o = runOnStream(vision_testing::openBytes(input), out);
+  std::fclose(out);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(sink, firstLines(all, 2) + all[firstLines(all, 2).size()]);
+  EXPECT_EQ(o.err, "vision: cannot write answer 3 of 4: No space left on device\n");
 }
 
 TEST(VisionRun, CapacityWithExtremeHeights) {

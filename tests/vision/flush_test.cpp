@@ -4,23 +4,25 @@
 // already have been flushed.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "reference/stream.hpp"
-#include "vision/vision.hpp"
+#include "failing_stream.hpp"
+#include "vision_harness.hpp"
 
 namespace {
 
 TEST(VisionFlush, EachAnswerIsFlushedBeforeTheNextQueryIsRead) {
-  reference::Sink out;
-  std::vector<std::string> seen;  // what had reached the output at each read
-  reference::ScriptedInput in({"3 5 1 4\n4\n", "0 ", "3 ", "100 ", "7\n"}, false,
-                              [&] { seen.push_back(out.received()); });
-  vision::reset();
-  ASSERT_EQ(vision::run(in.get(), out.get(), nullptr), 0);
+  std::string flushed;  // what has reached the output file
+  std::FILE* out = testing_support::failingOutput(&flushed, static_cast<std::size_t>(-1));
+  std::vector<std::string> seen;  // what had reached it at each read
+  std::FILE* in = testing_support::pipedInput({"3 5 1 4\n4\n", "0 ", "3 ", "100 ", "7\n"},
+                                              [&] { seen.push_back(flushed); });
+  EXPECT_EQ(vision_testing::runOnStream(in, out).status, 0);
+  std::fclose(out);
   // Thresholds -1, 5.5 and 9.
-  EXPECT_EQ(out.received(), "1\n1\n3\n2\n");
+  EXPECT_EQ(flushed, "1\n1\n3\n2\n");
   // Reads: the count, heights and query count, then one per query.
   const std::vector<std::string> want = {"", "", "1\n", "1\n1\n", "1\n1\n3\n"};
   ASSERT_EQ(seen.size(), want.size());

@@ -1,6 +1,7 @@
 // Drives vision::run in-process on a byte string, capturing what it writes.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "reference/stream.hpp"
@@ -9,10 +10,21 @@
 namespace vision_testing {
 
 using Outcome = reference::Outcome;
+using reference::openBytes;
 
-inline Outcome runOn(const std::string& input) {
+// Runs vision::run on `in` (closed afterwards); the answers go to `out` when
+// given, else they are captured.
+inline Outcome runOnStream(std::FILE* in, std::FILE* out = nullptr) {
   vision::reset();
-  return reference::runOn(vision::run, input);
+  reference::Capture captured, err;
+  Outcome o;
+  o.status = vision::run(in, out != nullptr ? out : captured.get(), err.get());
+  std::fclose(in);
+  if (out == nullptr) o.out = captured.text();
+  o.err = err.text();
+  return o;
 }
+
+inline Outcome runOn(const std::string& input) { return runOnStream(openBytes(input)); }
 
 }  // namespace vision_testing

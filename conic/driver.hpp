@@ -1,0 +1,200 @@
+// The conic run over any number source: reads the count and twelve numbers
+// per test, writes one verdict line per test, and says what went wrong. The
+// program's run() drives it with the buffered scanner; the reference layer
+// drives it with fscanf, so both share every rule but the reading.
+//
+// A source offers:
+//   Count count();                  the "%d" read of the number of tests
+//   Read number(double& x);         one "%lf" read; x unchanged unless kOk
+//   bool ended() const;             the end of the input has been met
+//   bool stuck() const;             no later read can succeed (after kFailed)
+//   int error() const;              errno of the read error (after kError)
+//
+// Checked by tests/conic/{conic,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
+#pragma once
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "conic/conic.hpp"
+
+namespace conic::detail {
+
+struct Count {
+  enum Kind { kNumber, kEmpty, kNotNumber, kOutOfRange, kError };
+  Kind kind = kEmpty;
+  int value = 0;     // kNumber
+  std::string text;  // kOutOfRange: the sign and digits as written
+  int error = 0;     // kError: errno
+};
+
+enum class Read { kOk, kFailed, kError };
+
+[[gnu::format(printf, 2, 3)]] inline int fail(std::FILE* err, const char* fmt, ...) {
+  if (err != nullptr) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::fputs("conic: ", err);
+    std::vfprintf(err, fmt, args);
+    std::fputc('\n', err);
+    va_end(args);
+  }
+  return 1;
+}
+
+// A number as written, quoted; a very long one by its first 40 characters.
+inline std::string quoted(const std::string& text) {
+  if (text.size() <= 40) return '"' + text + '"';
+  return '"' + text.substr(0, 40) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
+// Verdict lines gathered into chunks, each written and flushed whole, so that
+// after a failure the lines known to have reached the output can be told.
+class Verdicts {
+ public:
+  explicit Verdicts(std::FILE* out) : out_(out) {}
+
+  bool put(char verdict) {
+    buf_[n_++] = verdict;
+    buf_[n_++] = '\n';
+    return n_ < sizeof buf_ || flush();
+  }
+
+  // `lines` more copies of the same verdict line.
+  bool repeat(char verdict, long long lines) {
+    while (lines > 0) {
+      if (!put(verdict)) return false;
+      --lines;
+      // Whole chunks at once once the buffer is aligned.
+      if (n_ == 0) {
+        for (std::size_t i = 0; i < sizeof buf_; i += 2) {
+          buf_[i] = verdict;
+          buf_[i + 1] = '\n';
+        }
+        while (lines >= static_cast<long long>(sizeof buf_ / 2)) {
+          n_ = sizeof buf_;
+          lines -= static_cast<long long>(sizeof buf_ / 2);
+          if (!flush()) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool flush() {
+    if (failed_) return false;
+    errno = 0;
+    if (std::fwrite(buf_, 1, n_, out_) != n_ || std::fflush(out_) != 0) {
+      failed_ = true;
+      errno_ = errno;
+      return false;
+    }
+    written_ += static_cast<long long>(n_ / 2);
+    n_ = 0;
+    return true;
+  }
+
+  // The message for a failed write: only the lines of chunks that were
+  // flushed whole are claimed.
+  int report(std::FILE* err, const char* outName, int count) const {
+    const char* reason = errno_ != 0 ? std::strerror(errno_) : "a write was cut short";
+    if (written_ == 0)
+      return fail(err, "cannot write the verdicts to \"%s\": %s; none of the %d was written",
+                  outName, reason, count);
+    return fail(err, "cannot write the verdicts to \"%s\": %s; the first %lld of %d were written",
+                outName, reason, written_, count);
+  }
+
+ private:
+  std::FILE* out_;
+  std::size_t n_ = 0;
+  long long written_ = 0;
+  bool failed_ = false;
+  int errno_ = 0;
+  char buf_[1 << 16];
+};
+
+inline bool sameBits(const Conic& a, const Conic& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The six coefficient fields in input order.
+inline constexpr double Conic::*kFields[6] = {&Conic::a11, &Conic::a12, &Conic::a22,
+                                              &Conic::a13, &Conic::a23, &Conic::a33};
+
+template <class Source>
+int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
+  const Count c = src.count();
+  switch (c.kind) {
+    case Count::kError:
+      return fail(err, "cannot read the number of tests from \"%s\": %s", inName,
+                  std::strerror(c.error));
+    case Count::kEmpty:
+      return fail(err, "the input is empty: expected the number of tests");
+    case Count::kNotNumber:
+      return fail(err, "the number of tests cannot be read");
+    case Count::kOutOfRange:
+      return fail(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
+                  quoted(c.text).c_str());
+    case Count::kNumber:
+      break;
+  }
+  const int count = c.value;
+  if (count < 0) return fail(err, "the number of tests is %d; it must be 0 or more", count);
+
+  // Verdicts are on the heap: a chunk is too large for some stacks.
+  auto verdicts = std::make_unique<Verdicts>(out);
+  bool stuck = false;
+  int failedTest = 0;  // the first number that could not be read; 0 while all were
+  int failedNumber = 0;
+  bool ended = false;
+  for (int i = 0; i < count; ++i) {
+    const bool idle = stuck;  // no read of this test can change a field
+    const Conic before1 = C1;
+    const Conic before2 = C2;
+    for (int k = 0; k < 12 && !stuck; ++k) {
+      Conic& conic = k < 6 ? C1 : C2;
+      const Read r = src.number(conic.*kFields[k % 6]);
+      if (r == Read::kOk) continue;
+      if (r == Read::kError) {
+        // The test cut off gets no verdict; those before it stay.
+        if (!verdicts->flush()) return verdicts->report(err, outName, count);
+        return fail(err, "cannot read number %d of test %d of %d from \"%s\": %s", k + 1, i + 1,
+                    count, inName, std::strerror(src.error()));
+      }
+      if (failedTest == 0) {
+        failedTest = i + 1;
+        failedNumber = k + 1;
+        ended = src.ended();
+      }
+      stuck = src.stuck();
+    }
+    prepare(C1);
+    const Invariants second = prepare(C2);
+    const char verdict = congruent(C1, second) ? 'Y' : 'N';
+    if (!verdicts->put(verdict)) return verdicts->report(err, outName, count);
+
+    // Once halving changes nothing more (zeros, infinities, NaNs), every
+    // later test starts from this same state and gives this same verdict.
+    if (idle && sameBits(C1, before1) && sameBits(C2, before2)) {
+      if (!verdicts->repeat(verdict, static_cast<long long>(count) - i - 1))
+        return verdicts->report(err, outName, count);
+      break;
+    }
+  }
+  if (!verdicts->flush()) return verdicts->report(err, outName, count);
+  if (failedTest == 0) return 0;
+  if (ended)
+    return fail(err,
+                "the input ends at number %d of test %d of %d; the fields not read kept their "
+                "previous values",
+                failedNumber, failedTest, count);
+  return fail(err,
+              "number %d of test %d of %d is not a number; the fields not read kept their "
+              "previous values",
+              failedNumber, failedTest, count);
+}
+
+}  // namespace conic::detail

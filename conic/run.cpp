@@ -1,0 +1,58 @@
+// The program's run: the shared driver over the buffered scanner.
+#include "conic/conic.hpp"
+#include "conic/driver.hpp"
+#include "conic/scanner.hpp"
+
+namespace conic {
+
+namespace {
+
+class ScannerSource {
+ public:
+  explicit ScannerSource(std::FILE* in) : stream_(in), scanner_(&StreamSource::fill, &stream_) {}
+
+  detail::Count count() {
+    detail::Count c;
+    int v = 0;
+    const int got = scanner_.scanInt(v);
+    if (scanner_.error()) {
+      c.kind = detail::Count::kError;
+      c.error = scanner_.errorNumber();
+    } else if (got == 1) {
+      c.kind = detail::Count::kNumber;
+      c.value = v;
+    } else if (got == Scanner::kOutOfRange) {
+      c.kind = detail::Count::kOutOfRange;
+      c.text = scanner_.token();
+    } else {
+      c.kind = got < 0 ? detail::Count::kEmpty : detail::Count::kNotNumber;
+    }
+    return c;
+  }
+
+  detail::Read number(double& x) {
+    const int got = scanner_.scanDouble(x);
+    if (scanner_.error()) return detail::Read::kError;
+    if (got == 1) return detail::Read::kOk;
+    stuck_ = got < 0 || scanner_.eof() || scanner_.consumedOnlySpace();
+    return detail::Read::kFailed;
+  }
+
+  bool ended() const { return scanner_.eof(); }
+  bool stuck() const { return stuck_; }
+  int error() const { return scanner_.errorNumber(); }
+
+ private:
+  StreamSource stream_;
+  Scanner scanner_;
+  bool stuck_ = false;
+};
+
+}  // namespace
+
+int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
+  ScannerSource src(in);
+  return detail::drive(src, out, err, inName, outName);
+}
+
+}  // namespace conic

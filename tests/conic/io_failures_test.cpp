@@ -1,0 +1,239 @@
+// Read errors, counts beyond int, inputs that cannot be read and failed
+// writes: each ends the run with status 1 and a message that says only what
+// is true, the verdicts already written kept.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conic/conic.hpp"
+#include "failing_stream.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+// run() on `input` read through a stream that fails with EIO at `failAt`.
+Outcome runFailingAt(const std::string& input, std::size_t failAt) {
+  std::FILE* in = conic_test::failingInput(input, failAt);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  conic::reset();
+  const int status = conic::run(in, out, err);
+  Outcome o{status, slurp(out), slurp(err)};
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  return o;
+}
+
+const std::string kExample =
+    "3\n"
+    "1 0 1 0 0 -1\n1 0 1 -4 -6 12\n"
+    "1 0 4 0 0 -4\n2.5 3 2.5 0 0 -4\n"
+    "1 0 1 0 0 -1\n2 0 2 0 0 -2";  // no line break after the last number
+
+TEST(ConicReadError, IsAFailureAndCutsOffTheTestItMeets) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t failAt;
+    const char* out;
+    const char* where;  // part of the message; empty: no failure
+  };
+  const std::size_t test2 = kExample.find("1 0 4");
+  const std::vector<Case> cases = {
+      {"at the first byte", kExample, 0, "", "the number of tests"},
+      // The count might go on: "3" alone is not known to be it.
+      {"right after the count", kExample, 1, "", "the number of tests"},
+      {"inside a number", kExample, kExample.find("2.5") + 2, "Y\n", "number 7 of test 2 of 3"},
+      {"between two numbers", kExample, test2 + 6, "Y\n", "number 4 of test 2 of 3"},
+      {"after the space ending test 1", kExample, test2, "Y\n", "number 1 of test 2 of 3"},
+      // The last number might go on when no byte ends it.
+      {"after the last number", kExample, kExample.size(), "Y\nY\n", "number 12 of test 3 of 3"},
+      {"after the last line break", kExample + "\n", kExample.size() + 1, "Y\nY\nN\n", ""},
+      // A broken "nan" is consumed: the next read meets the error.
+      {"after a word", "2\n1 0 1 0 0 -1  1 0 1 -4 -6 12 nax", 34, "Y\n", "number 2 of test 2 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = runFailingAt(c.input, c.failAt);
+    EXPECT_EQ(o.out, c.out);
+    if (*c.where == '\0') {
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.err, "");
+      continue;
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("conic: cannot read ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.where), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\"conic03.in\": Input/output error\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+  }
+}
+
+TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
+  struct Case {
+    std::string count;
+    std::string message;  // part of it
+  };
+  const std::string digits30 = "123456789012345678901234567890";
+  const std::string digits60 = digits30 + digits30;
+  const std::vector<Case> cases = {
+      // In range: the run goes on, and stops at the missing numbers.
+      {"2147483647", "the input ends at number 1 of test 1 of 2147483647"},
+      {"+2147483647", "the input ends at number 1 of test 1 of 2147483647"},
+      {"-2147483648", "the number of tests is -2147483648; it must be 0 or more"},
+      {"0002147483647", "the input ends at number 1 of test 1 of 2147483647"},
+      {"2147483648", "the number of tests \"2147483648\" is out of range"},
+      {"-2147483649", "the number of tests \"-2147483649\" is out of range"},
+      {"4294967296", "\"4294967296\" is out of range"},
+      {"4294967297", "\"4294967297\" is out of range"},
+      {"-4294967295", "\"-4294967295\" is out of range"},
+      {"99999999999999999999", "\"99999999999999999999\" is out of range"},
+      {digits30, "\"" + digits30 + "\" is out of range"},
+      {"-" + digits60, "\"-" + digits60.substr(0, 39) + "...\" (61 characters) is out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::fopen("/dev/null", "w");  // 2147483647 lines
+    std::FILE* err = std::tmpfile();
+    std::fputs((c.count + "\n").c_str(), in);
+    std::rewind(in);
+    conic::reset();
+    EXPECT_EQ(conic::run(in, out, err), 1);
+    const std::string message = slurp(err);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
+TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
+  // 100,000 tests over one test's numbers: the rest repeat its verdict.
+  const std::string input = "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n";
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
+                                  std::size_t{70001}, std::size_t{150000}}) {
+    SCOPED_TRACE("bytes taken: " + std::to_string(limit));
+    conic_test::Sink sink{"", limit};
+    std::FILE* out = conic_test::failingOutput(sink);
+    std::FILE* in = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fputs(input.c_str(), in);
+    std::rewind(in);
+    conic::reset();
+    EXPECT_EQ(conic::run(in, out, err), 1);
+    const std::string message = slurp(err);
+    std::fclose(out);
+    std::fclose(in);
+    std::fclose(err);
+    EXPECT_EQ(message.rfind("conic: cannot write the verdicts to \"conic03.out\": No space left "
+                            "on device; ",
+                            0),
+              0u)
+        << message;
+    long long claimed = 0;
+    const std::size_t at = message.find("the first ");
+    if (at != std::string::npos) {
+      claimed = std::stoll(message.substr(at + 10));
+      EXPECT_NE(message.find(" of 100000 were written\n"), std::string::npos) << message;
+    } else {
+      EXPECT_NE(message.find("none of the 100000 was written\n"), std::string::npos) << message;
+    }
+    EXPECT_LE(2 * claimed, static_cast<long long>(sink.written.size()));
+    EXPECT_EQ(sink.written.size(), limit);
+    for (std::size_t i = 0; i < sink.written.size(); ++i)
+      ASSERT_EQ(sink.written[i], i % 2 == 0 ? 'Y' : '\n');
+  }
+}
+
+TEST(ConicProgram, AnInputThatIsAFolderIsNamedWithTheReason) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "conic03.in");
+  const auto r = testing_support::runProgram(CONIC_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "conic: cannot read the number of tests from \"conic03.in\": Is a directory\n");
+  EXPECT_EQ(dir.read("conic03.out"), "");
+}
+
+// A huge count over a short input that ends in a word: once a read fails
+// without consuming anything, no later read is tried, on a pipe as on a file.
+// (Noticing it by the file position would take hours on a pipe.)
+TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
+  const std::string input = "2147483647\n1 0 1 0 0 -1\n1 0 1 -4 -6 x\n";
+  const std::string message =
+      "conic: number 12 of test 1 of 2147483647 is not a number; the fields not read kept their "
+      "previous values\n";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "regular file");
+    testing_support::TempDir dir;
+    const auto in = dir.path() / "conic03.in";
+    std::thread writer;
+    if (fifo) {
+      ASSERT_EQ(mkfifo(in.c_str(), 0600), 0);
+      writer = std::thread([&] {
+        std::FILE* f = std::fopen(in.c_str(), "w");  // waits for the program
+        if (f == nullptr) return;
+        std::fputs(input.c_str(), f);
+        std::fclose(f);
+      });
+    } else {
+      dir.write("conic03.in", input);
+    }
+    std::filesystem::create_symlink("/dev/null", dir.path() / "conic03.out");
+    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message);
+  }
+}
+
+// The input is read as the scan needs it: a pipe that never ends is read
+// only as far as the count goes.
+TEST(ConicInput, AnEndlessPipeIsReadOnlyAsFarAsTheCountGoes) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([fd = fds[1]] {
+    const std::string numbers = "3\n";
+    if (write(fd, numbers.data(), numbers.size()) < 0) return;
+    const std::string more = "1 0 1 0 0 -1 ";
+    while (write(fd, more.data(), more.size()) > 0) {
+    }
+    close(fd);
+  });
+  std::FILE* in = fdopen(fds[0], "r");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  conic::reset();
+  EXPECT_EQ(conic::run(in, out, err), 0);
+  std::fclose(in);  // the writer now fails and stops
+  writer.join();
+  EXPECT_EQ(slurp(out), "Y\nY\nY\n");
+  EXPECT_EQ(slurp(err), "");
+  std::fclose(out);
+  std::fclose(err);
+}
+
+}  // namespace

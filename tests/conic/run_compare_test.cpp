@@ -1,0 +1,185 @@
+// The whole run with the scanner against the same run reading with fscanf
+// (reference/conic_fscanf.hpp): on random and odd inputs, read from a file,
+// from memory and from a stream that fails at a random byte, the verdict
+// lines, the message and the status must be the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conic/conic.hpp"
+#include "failing_stream.hpp"
+#include "reference/conic_fscanf.hpp"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+enum class Via { kFile, kMemory, kFailing };
+
+template <class Run>
+Outcome runVia(Run run, const std::string& input, Via via, std::size_t failAt) {
+  std::string copy = input;
+  std::FILE* in = nullptr;
+  if (via == Via::kFile) {
+    in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+  } else if (via == Via::kMemory) {
+    in = fmemopen(copy.data(), copy.size(), "r");
+  } else {
+    in = conic_test::failingInput(input, failAt);
+  }
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  conic::reset();
+  const int status = run(in, out, err);
+  Outcome o{status, slurp(out), slurp(err)};
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  return o;
+}
+
+int scannerRun(std::FILE* in, std::FILE* out, std::FILE* err) { return conic::run(in, out, err); }
+int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
+  return conic::reference::run(in, out, err);
+}
+
+// A number or an odd token as inputs hold them.
+std::string token(std::mt19937_64& g) {
+  static const std::vector<std::string> odd = {"nan",        "-inf",
+                                               "infinity",   "0x1p-3",
+                                               "0x",         "nax",
+                                               "x",          "-",
+                                               ".",          "1e",
+                                               "1e+",        "inf",
+                                               "-0",         "1e400",
+                                               "1e-400",     "4.9e-324",
+                                               "+.5",        "0x.",
+                                               "infinix",    "nan(1)",
+                                               "\x80",       std::string(1, '\0'),
+                                               "2147483648", "12345678901234567890123",
+                                               "..",         "--1"};
+  char b[64];
+  switch (g() % 8) {
+    case 0:
+      return odd[g() % odd.size()];
+    case 1:
+      std::snprintf(b, sizeof b, "%d", static_cast<int>(g() % 19) - 9);
+      break;
+    case 2:
+      std::snprintf(b, sizeof b, "%g", (static_cast<double>(g() % 201) - 100) / 4);
+      break;
+    case 3:
+      std::snprintf(b, sizeof b, "%.*g", static_cast<int>(6 + g() % 12),
+                    static_cast<double>(static_cast<std::int64_t>(g() % 2000001) - 1000000) /
+                        static_cast<double>(1 + g() % 1000));
+      break;
+    case 4:
+      std::snprintf(b, sizeof b, "%.3e", static_cast<double>(g() % 10000) * 1e-5);
+      break;
+    default:
+      std::snprintf(b, sizeof b, "%d", static_cast<int>(g() % 7) - 3);
+      break;
+  }
+  return b;
+}
+
+std::string separator(std::mt19937_64& g) {
+  static const char* const kSeparators[] = {" ", " ", " ", "\n", "\t", "  ", "\r\n", "\v", "\f"};
+  return kSeparators[g() % 9];
+}
+
+std::string randomInput(std::mt19937_64& g) {
+  const int tests = static_cast<int>(g() % 12);
+  std::string s;
+  switch (g() % 10) {
+    case 0:
+      s = std::to_string(tests + static_cast<int>(g() % 100000));  // far beyond the input
+      break;
+    case 1:
+      s = token(g);  // anything as the count
+      break;
+    case 2:
+      s = std::string("-").append(std::to_string(g() % 3));
+      break;
+    default:
+      s = std::to_string(tests);
+  }
+  const int numbers = 12 * tests + static_cast<int>(g() % 13) - 6;
+  for (int k = 0; k < numbers; ++k) s += separator(g) + token(g);
+  if (g() % 2) s += separator(g);
+  return s;
+}
+
+TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
+  std::vector<std::string> inputs = {"",
+                                     " ",
+                                     "\n\n",
+                                     std::string(3, '\0'),
+                                     "3",
+                                     "3 ",
+                                     "+",
+                                     "-",
+                                     "x",
+                                     "0",
+                                     "1 1 0 1 0 0 -1 1 0 1 0 0 -1",
+                                     "1e3",
+                                     "2\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n1 0 4 0 0 -4 2.5 3 2.5 0 0",
+                                     "99999 1 0 1 0 0 -1 1 0 1 0 0 x"};
+  const std::uint64_t seed = 0xC0DE5;
+  std::mt19937_64 g(seed);
+  for (int n = 0; n < 3000; ++n) inputs.push_back(randomInput(g));
+  // Inputs over several windows: whole, cut inside a number, with a word deep inside.
+  std::string big = "6000";
+  for (int k = 0; k < 12 * 6000; ++k) {
+    // No token that would stop the reading for good.
+    std::string t;
+    do t = token(g);
+    while (t[0] == 'x' || t[0] == '\x80' || t[0] == '\0');
+    big.append(separator(g)).append(t);
+  }
+  inputs.push_back(big);
+  inputs.push_back(big.substr(0, big.size() * 2 / 3));
+  inputs.push_back(
+      big.substr(0, big.size() / 2).append(" word ").append(big.substr(big.size() / 2)));
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    const std::string& input = inputs[k];
+    SCOPED_TRACE(testing::Message()
+                 << "seed " << seed << ", input " << k << ": \"" << input.substr(0, 200) << "\"");
+    for (const Via via : {Via::kFile, Via::kMemory, Via::kFailing}) {
+      const std::size_t failAt = input.empty() ? 0 : g() % (input.size() + 1);
+      Outcome want = runVia(fscanfRun, input, via, failAt);
+      // When the number a read error cut off is out of range, fscanf's own
+      // strtod leaves ERANGE in errno after the read's EIO.
+      const std::string kRange = "Numerical result out of range\n";
+      if (via == Via::kFailing && want.err.rfind("conic: cannot read ", 0) == 0 &&
+          want.err.size() > kRange.size() &&
+          want.err.compare(want.err.size() - kRange.size(), kRange.size(), kRange) == 0)
+        want.err.replace(want.err.size() - kRange.size(), kRange.size(), "Input/output error\n");
+      const Outcome got = runVia(scannerRun, input, via, failAt);
+      ASSERT_EQ(got.status, want.status)
+          << "via " << static_cast<int>(via) << ", fail at " << failAt;
+      ASSERT_EQ(got.err, want.err) << "via " << static_cast<int>(via) << ", fail at " << failAt;
+      ASSERT_TRUE(got.out == want.out) << "via " << static_cast<int>(via) << ", fail at " << failAt;
+    }
+  }
+}
+
+}  // namespace
