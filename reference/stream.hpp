@@ -76,6 +76,19 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// Calls run(in, out, err) and closes `in`; err is captured, and so is out
+// unless a stream is given for it.
+template <class Run>
+Outcome runOnStream(Run run, std::FILE* in, std::FILE* out = nullptr) {
+  Capture captured, err;
+  Outcome o;
+  o.status = run(in, out != nullptr ? out : captured.get(), err.get());
+  std::fclose(in);
+  if (out == nullptr) o.out = captured.text();
+  o.err = err.text();
+  return o;
+}
+
 // Calls run(in, out, err) with `input` as in; out and err are captured.
 template <class Run>
 Outcome runOn(Run run, std::string_view input) {

@@ -26,13 +26,7 @@ using reference::openBytes;
 // When `out` is given, the answers go there instead of being captured.
 inline Result runStream(std::FILE* in, std::FILE* out = nullptr) {
   motif::reset();
-  reference::Capture captured, err;
-  Result r;
-  r.status = motif::run(in, out != nullptr ? out : captured.get(), err.get());
-  std::fclose(in);
-  if (out == nullptr) r.out = captured.text();
-  r.err = err.text();
-  return r;
+  return reference::runOnStream(motif::run, in, out);
 }
 
 // runStream on a stream over `input`.

@@ -16,13 +16,7 @@ using reference::openBytes;
 // given, else they are captured.
 inline Outcome runOnStream(std::FILE* in, std::FILE* out = nullptr) {
   vision::reset();
-  reference::Capture captured, err;
-  Outcome o;
-  o.status = vision::run(in, out != nullptr ? out : captured.get(), err.get());
-  std::fclose(in);
-  if (out == nullptr) o.out = captured.text();
-  o.err = err.text();
-  return o;
+  return reference::runOnStream(vision::run, in, out);
 }
 
 inline Outcome runOn(const std::string& input) { return runOnStream(openBytes(input)); }
