@@ -4,7 +4,7 @@
 // A cell "0" or "1" has one value, a "?" both (zero first); another
 // character ends the path, as does the end of the row's text.
 //
-// Checked by tests/motif/{dfs,answer,exhaustive}_test.cpp and fuzz/motif_fuzz.cpp.
+// Checked by tests/motif/{dfs,answer,exhaustive,stress}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <functional>
