@@ -1,9 +1,17 @@
 // Throughput of the conic checker over 1,000,000 tests, and how much of the
 // time goes to reading the numbers. Prints figures; checks nothing.
+//
+//   conic_bench                  1,000,000 tests
+//   conic_bench --curve [T...]   the whole run over the test count (default 10,000 to
+//                                1,000,000), one CURVE line each
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "conic/conic.hpp"
 
@@ -14,11 +22,11 @@ constexpr int kRounds = 3;
 
 // Coefficients on a grid of quarters in [-25, 25]; every other second conic
 // is the first moved by a whole-number shift, so both verdicts occur.
-void writeInput(std::FILE* f) {
+void writeInput(std::FILE* f, int tests) {
   std::mt19937_64 g(20240611);
   auto coefficient = [&g] { return (static_cast<double>(g() % 201) - 100) / 4; };
-  std::fprintf(f, "%d\n", kTests);
-  for (int t = 0; t < kTests; ++t) {
+  std::fprintf(f, "%d\n", tests);
+  for (int t = 0; t < tests; ++t) {
     double e[6];
     for (double& v : e) v = coefficient();
     double s[6];
@@ -44,15 +52,55 @@ double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Best of kRounds whole runs over the input in `in`, in seconds.
+double bestRunSeconds(std::FILE* in) {
+  double best = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    std::rewind(in);
+    std::FILE* out = std::tmpfile();
+    if (out == nullptr) return -1;
+    conic::reset();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = conic::run(in, out, stderr);
+    std::fflush(out);
+    const double s = seconds(start);
+    std::fclose(out);
+    if (status != 0) return -1;
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+int curve(std::vector<int> sizes) {
+  if (sizes.empty()) sizes = {10000, 20000, 50000, 100000, 200000, 500000, kTests};
+  for (int tests : sizes) {
+    std::FILE* in = std::tmpfile();
+    if (in == nullptr || tests < 1) return 1;
+    writeInput(in, tests);
+    std::fflush(in);
+    const double s = bestRunSeconds(in);
+    std::fclose(in);
+    if (s < 0) return 1;
+    std::printf("CURVE\tconic\twhole run\t%d\t%.6g\ttests\n", tests, s);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--curve") == 0) {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    return curve(sizes);
+  }
   std::FILE* in = std::tmpfile();
   if (in == nullptr) {
     std::perror("conic_bench: tmpfile");
     return 1;
   }
-  writeInput(in);
+  writeInput(in, kTests);
   std::fflush(in);
   const long bytes = std::ftell(in);
 
