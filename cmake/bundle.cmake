@@ -57,6 +57,14 @@ if(GIT_FOUND)
   endif()
 endif()
 
+# The internal-name check compiles each source alone; g++ records where
+# every symbol is defined (clang leaves data without a location), so it is
+# preferred whichever compiler builds the project.
+find_program(SOLVERS_BUNDLE_CHECK_CXX NAMES g++)
+if(NOT SOLVERS_BUNDLE_CHECK_CXX)
+  set(SOLVERS_BUNDLE_CHECK_CXX ${CMAKE_CXX_COMPILER})
+endif()
+
 set(SOLVERS_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
 set(SOLVERS_BUNDLED_PROGRAMS)
 set(bundle_outputs)
@@ -71,7 +79,7 @@ foreach(program vision motif conic)
     OUTPUT ${output}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/bundle
             --root ${PROJECT_SOURCE_DIR} --program ${program} --output ${output}
-            --depfile ${SOLVERS_BUNDLE_DIR}/${program}.d --cxx ${CMAKE_CXX_COMPILER} ${sources}
+            --depfile ${SOLVERS_BUNDLE_DIR}/${program}.d --cxx ${SOLVERS_BUNDLE_CHECK_CXX} ${sources}
     DEPENDS ${PROJECT_SOURCE_DIR}/scripts/bundle ${sources} ${bundle_git_deps}
     DEPFILE ${SOLVERS_BUNDLE_DIR}/${program}.d
     COMMENT "Writing the one-file ${program}.cpp"

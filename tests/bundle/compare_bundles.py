@@ -63,6 +63,13 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as scratch, \
             concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for program in built:
+            with open(os.path.join(args.bundles, program + ".cpp"), encoding="utf-8") as f:
+                text = f.read()
+            if not text.startswith(f"// {program}: one-file source made from commit "):
+                sys.exit(f"{program}.cpp: the first line does not name the commit")
+            if '#include "' in text:
+                sys.exit(f"{program}.cpp: a project include is left in")
         exes = {}
         jobs = {}
         for program in built:
