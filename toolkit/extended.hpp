@@ -188,7 +188,47 @@ class Float80 {
     return pack(neg, exp, hi);
   }
 
+  // The common cases inline: both normal and finite, the exponents less than 64
+  // apart, a result that stays normal; or one operand zero and the other not
+  // a NaN. Everything else takes addSlow.
   static constexpr Float80 add(Float80 a, Float80 b, bool subtract) {
+    const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
+    const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
+    if (b.m_ == 0 && a.m_ != 0 && ea != kMaxExp) return a;  // x + 0 = x, denormals included
+    if (a.m_ == 0 && b.m_ != 0 && eb != kMaxExp) return fromBits(seb, b.m_);
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      const bool aBig = ea > eb || (ea == eb && a.m_ >= b.m_);
+      const unsigned eBig = aBig ? ea : eb, diff = aBig ? ea - eb : eb - ea;
+      const std::uint64_t mBig = aBig ? a.m_ : b.m_, mSmall = aBig ? b.m_ : a.m_;
+      if (diff < 64) {
+        const bool neg = ((aBig ? a.se_ : seb) & 0x8000u) != 0;
+        const u128 big = static_cast<u128>(mBig) << 63;
+        const u128 small = (static_cast<u128>(mSmall) << 63) >> diff;  // nothing lost
+        const u128 sum = ((a.se_ ^ seb) & 0x8000u) == 0 ? big + small : big - small;
+        if (sum == 0) return Float80{};  // x - x is +0 when rounding to nearest
+        const auto hiWord = static_cast<std::uint64_t>(sum >> 64);
+        if (hiWord != 0) {  // cancelled no further than the top word
+          const int lz = std::countl_zero(hiWord);
+          int exp = static_cast<int>(eBig) + 1 - lz;
+          if (exp >= 1) {
+            const u128 norm = sum << lz;
+            auto hi = static_cast<std::uint64_t>(norm >> 64);
+            const auto lo = static_cast<std::uint64_t>(norm);
+            hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
+            if (hi == 0) {
+              hi = kInt;
+              ++exp;
+            }
+            if (exp >= kMaxExp) return inf(neg);
+            return pack(neg, exp, hi);
+          }
+        }
+      }
+    }
+    return addSlow(a, b, subtract);
+  }
+
+  [[gnu::noinline]] static constexpr Float80 addSlow(Float80 a, Float80 b, bool subtract) {
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     if (subtract) b.se_ ^= 0x8000u;
     if (a.exp() == kMaxExp) {
@@ -213,7 +253,31 @@ class Float80 {
     return roundPack(a.neg(), ea + 1, ma - mb);
   }
 
+  // Inline when both are normal and finite and the product stays normal.
   static constexpr Float80 mul(Float80 a, Float80 b) {
+    const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      const u128 p = static_cast<u128>(a.m_) * b.m_;  // top bit at 127 or 126
+      const int top = static_cast<int>(p >> 127);
+      int exp = static_cast<int>(ea + eb) - kBias + top;
+      if (exp >= 1 && exp < kMaxExp) {
+        const u128 norm = p << (1 - top);
+        auto hi = static_cast<std::uint64_t>(norm >> 64);
+        const auto lo = static_cast<std::uint64_t>(norm);
+        hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
+        if (hi == 0) {
+          hi = kInt;
+          ++exp;
+        }
+        const bool neg = ((a.se_ ^ b.se_) & 0x8000u) != 0;
+        if (exp >= kMaxExp) return inf(neg);
+        return pack(neg, exp, hi);
+      }
+    }
+    return mulSlow(a, b);
+  }
+
+  [[gnu::noinline]] static constexpr Float80 mulSlow(Float80 a, Float80 b) {
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     const bool neg = a.neg() != b.neg();
     if (a.exp() == kMaxExp || b.exp() == kMaxExp) {
@@ -247,8 +311,8 @@ class Float80 {
       num <<= 1;
       --exp;
     }
-    const auto q = static_cast<std::uint64_t>(num / mb);
-    const auto r = static_cast<std::uint64_t>(num - static_cast<u128>(q) * mb);
+    std::uint64_t q = 0, r = 0;
+    divide(num, mb, q, r);
     std::uint64_t rest = 0;
     if (r != 0) {
       // 2r against mb without overflow: r < mb < 2^64.
@@ -256,6 +320,22 @@ class Float80 {
       rest = half ? kInt : above ? kInt | 1 : 1;
     }
     return roundPack(neg, exp, (static_cast<u128>(q) << 64) | rest);
+  }
+
+  // num / d and its remainder, for a quotient below 2^64 (num < d * 2^64).
+  static constexpr void divide(u128 num, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {  // one divq instead of the library's 128-bit division
+      std::uint64_t hi = static_cast<std::uint64_t>(num >> 64),
+                    lo = static_cast<std::uint64_t>(num);
+      __asm__("divq %[d]" : "+a"(lo), "+d"(hi) : [d] "r"(d) : "cc");
+      q = lo;
+      r = hi;
+      return;
+    }
+#endif
+    q = static_cast<std::uint64_t>(num / d);
+    r = static_cast<std::uint64_t>(num - static_cast<u128>(q) * d);
   }
 
   // -1, 0, 1 for less, equal, greater; 2 when unordered.

@@ -141,6 +141,25 @@ bool same(double stored, T unrounded) {
   return !(d < -tolerance || d > tolerance);
 }
 
+// One call per operation: a compiler that saw a - b beside a + b could make it
+// a + (-b), which flips the sign of a NaN that x87's subtraction keeps.
+template <class T>
+[[gnu::noinline]] T add(T a, T b) {
+  return a + b;
+}
+template <class T>
+[[gnu::noinline]] T sub(T a, T b) {
+  return a - b;
+}
+template <class T>
+[[gnu::noinline]] T mul(T a, T b) {
+  return a * b;
+}
+template <class T>
+[[gnu::noinline]] T div(T a, T b) {
+  return a / b;
+}
+
 template <class T>
 void evaluate(const Case& c, std::uint64_t* out) {
   const std::uint64_t* in = c.in;
@@ -150,11 +169,10 @@ void evaluate(const Case& c, std::uint64_t* out) {
     case kMul:
     case kDiv: {
       const T a = fromWords<T>(in[0], in[1]), b = fromWords<T>(in[2], in[3]);
-      T r = a;
-      if (c.kind == kAdd) r = a + b;
-      if (c.kind == kSub) r = a - b;
-      if (c.kind == kMul) r = a * b;
-      if (c.kind == kDiv) r = a / b;
+      const T r = c.kind == kAdd   ? add(a, b)
+                  : c.kind == kSub ? sub(a, b)
+                  : c.kind == kMul ? mul(a, b)
+                                   : div(a, b);
       toWords(r, out);
       out[2] = bitsOf(static_cast<double>(r));
       out[3] = comparisons(a, b);
