@@ -14,8 +14,8 @@
 //   + - * / and unary -        each result rounded once to the 64-bit significand
 //   == != < <= > >=            false when either side is NaN (!= true)
 //   static_cast<double>(v)     round to nearest even, double denormals, overflow to inf
-//     EXT::Real(1) / 3 * 3 == 1                       (false: 0x1.fffffffffffffffep-1)
-//     static_cast<double>(EXT::Real(1) / 3) == 1.0 / 3 (true)
+//     EXT::Real(0.1) * 10 == 1                     false: 1 + 2^-54, exact in 64 bits
+//     static_cast<double>(EXT::Real(0.1) * 10) == 1 true: rounded once, to double
 //
 // NaNs follow the x87 rules: an operation on one NaN returns it quieted (bit 62
 // set); on two, the quiet one when only one is quiet, else the one with the larger
@@ -29,7 +29,7 @@
 // when the exponent field is not 0); Float80 never makes another.
 // Cost: a few integer operations per + - *, one 128-by-64-bit division per /.
 // Tested bit for bit against x87 (tests/toolkit/extended_test.cpp) and replayed on
-// other platforms from recorded x87 results (tests/toolkit/extended_replay.cpp).
+// other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
 #pragma once
 
 #include <bit>

@@ -45,7 +45,8 @@ double runIn(const std::string& exe, const std::string& dir) {
     _exit(127);
   }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "extended_bench: %s failed\n", exe.c_str());
     std::exit(1);
   }
@@ -93,7 +94,8 @@ std::string visionCapacity(std::mt19937_64& g) {
     s += ' ';
   }
   s += "\n1000000\n";
-  const char* queries[] = {"0", "9223372036854775807", "9223372036854775808", "18446744073709551615"};
+  const char* queries[] = {"0", "9223372036854775807", "9223372036854775808",
+                           "18446744073709551615"};
   for (int i = 0; i < 1000000; ++i) {
     s += i % 3 == 0 ? queries[i % 4] : std::to_string(g());
     s += '\n';
@@ -124,8 +126,8 @@ struct Operands {
   explicit Operands(std::mt19937_64& g) : a(kLen), b(kLen), r(kLen), d(kLen) {
     for (int i = 0; i < kLen; ++i) {
       // Values of vision's and conic's ranges: integer products and quotients.
-      a[i] = T(static_cast<std::int64_t>(g() % 200000) - 100000) * T(static_cast<std::int32_t>(g())) /
-             T(static_cast<int>(g() % 100007) + 1);
+      a[i] = T(static_cast<std::int64_t>(g() % 200000) - 100000) *
+             T(static_cast<std::int32_t>(g())) / T(static_cast<int>(g() % 100007) + 1);
       b[i] = T(static_cast<double>(static_cast<std::int64_t>(g() % 2000001) - 1000000) / 64);
       if (b[i] == T(0)) b[i] = T(1);
       d[i] = static_cast<double>(static_cast<std::int64_t>(g() >> 20)) / 3;

@@ -108,6 +108,8 @@ TEST(Float80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
   EXPECT_TRUE(Float80(-2) < Float80(-1) && Float80(-1) < Float80::fromBits(0x8000, 1));
   EXPECT_TRUE(Float80::fromBits(0, 1) > Float80(0.0));
   EXPECT_TRUE(Float80(1e-9) > Float80(1) / 1000000000);  // the double nearest 1e-9 is above it
+  EXPECT_FALSE(Float80(0.1) * 10 == 1);                  // 1 + 2^-54, exact
+  EXPECT_TRUE(Float80(0.1) * 10 == Float80(1) + Float80(0x1p-54));
 }
 
 TEST(Float80, ConstantsFoldAtCompileTime) {
