@@ -5,6 +5,7 @@
 //   extended_check replay FILE         recomputes every case of FILE with Float80
 //   extended_check stress COUNT [SEED] x87 only: COUNT cases of every kind,
 //                                      software against x87, nothing stored
+//   extended_check selftest FILE       x87 only: a replay finds a flipped bit
 // Each mode prints its counts and exits 1 on the first differences (up to 10
 // shown), 2 on bad usage or an unreadable file.
 #include <cinttypes>
@@ -25,8 +26,10 @@ constexpr char kMagic[8] = {'E', 'X', 'T', '8', '0', 'v', '1', '\n'};
 constexpr std::uint64_t kRecordSeed = 0x5EED80;
 
 int usage() {
-  std::fputs("usage: extended_check record FILE COUNT | replay FILE | stress COUNT [SEED]\n",
-             stderr);
+  std::fputs(
+      "usage: extended_check record FILE COUNT | replay FILE | stress COUNT [SEED] | selftest "
+      "FILE\n",
+      stderr);
   return 2;
 }
 
@@ -141,8 +144,33 @@ int stress(long count, std::uint64_t seed) {
   return differences == 0 ? 0 : 1;
 }
 
+// The replay is not blind: a file recorded here replays with no difference,
+// and with one expected bit flipped it reports that case.
+int selftest(const char* path) {
+  if (record(path, 200) != 0 || replay(path) != 0) return 1;
+  std::FILE* f = std::fopen(path, "r+b");
+  if (f == nullptr) return 2;
+  // The first case is an addition: its first output word follows its inputs.
+  const long at = 8 + 1 + 8L * ext_cases::kInWords[ext_cases::kAdd];
+  unsigned char byte = 0;
+  bool ok = std::fseek(f, at, SEEK_SET) == 0 && std::fread(&byte, 1, 1, f) == 1;
+  byte ^= 1;
+  ok = ok && std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(&byte, 1, 1, f) == 1;
+  if (std::fclose(f) != 0 || !ok) return 2;
+  if (replay(path) != 1) {
+    std::puts("selftest: a flipped expected bit went unnoticed");
+    return 1;
+  }
+  std::puts("selftest: the flipped bit was reported");
+  return 0;
+}
+
 #else
 
+int selftest(const char*) {
+  std::fputs("selftest needs x87 long double\n", stderr);
+  return 2;
+}
 int record(const char*, long) {
   std::fputs("record needs x87 long double\n", stderr);
   return 2;
@@ -166,6 +194,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string mode = argv[1];
   if (mode == "replay" && argc == 3) return replay(argv[2]);
+  if (mode == "selftest" && argc == 3) return selftest(argv[2]);
   if (mode == "record" && argc == 4) {
     const long count = parseCount(argv[3]);
     return count < 0 ? usage() : record(argv[2], count);
