@@ -9,12 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#include "toolkit/extended.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "vision needs long double with a 64-bit significand (x87 extended precision)");
 
 // vision carries the toolkit's MT with this starting value; nothing reads it.
 int MT::n = 10;
@@ -34,7 +32,7 @@ std::vector<double> B;
 namespace {
 
 // Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
-constexpr long double kRemoved = -1e15L;
+constexpr EXT::Real kRemoved = EXT::Real(-1e15);
 
 // Each position's threshold as the two doubles cmp needs, kept in step with
 // its left link, so that the tree compares stored values instead of
@@ -56,13 +54,13 @@ bool beats(int x, int y) { return K[x].rounded > K[y].bar; }
 
 }  // namespace
 
-long double f(int i) {
+EXT::Real f(int i) {
   const int a = l[i];
   if (a == -1) return kRemoved;
   // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
   const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
                                            static_cast<std::uint32_t>(A[i]));
-  long double v = static_cast<long double>(a) * d;  // exact: < 64 significant bits
+  EXT::Real v = EXT::Real(a) * d;  // exact: < 64 significant bits
   v = v / (i - a);
   v = v + A[a];
   return v;
@@ -70,16 +68,15 @@ long double f(int i) {
 
 bool cmp(int x, int y) {
   const double fx = static_cast<double>(f(x));
-  return static_cast<long double>(fx) > f(y);
+  return EXT::Real(fx) > f(y);
 }
 
 namespace {
 
 void refresh(int i) {
-  const long double v = f(i);
+  const EXT::Real v = f(i);
   K[i].rounded = static_cast<double>(v);
-  K[i].bar = static_cast<long double>(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL)
-                                                        : K[i].rounded;
+  K[i].bar = EXT::Real(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL) : K[i].rounded;
 }
 
 // The inner nodes from node k (over lo..hi) down to the leaf of position q,
@@ -222,8 +219,8 @@ int countBelow(std::int64_t x) {
   double u = static_cast<double>(x);
   constexpr std::int64_t kExact = std::int64_t{1} << 53;
   if (x > kExact || x < -kExact) {
-    const long double exact = static_cast<long double>(x);  // holds any 64-bit value
-    if (static_cast<long double>(u) < exact) {
+    const EXT::Real exact = EXT::Real(x);  // holds any 64-bit value
+    if (EXT::Real(u) < exact) {
       // One step up: |u| >= 2^53 here, so it is finite and not zero.
       const auto bits = std::bit_cast<std::uint64_t>(u);
       u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);

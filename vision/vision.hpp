@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "toolkit/extended.hpp"
+
 namespace vision {
 
 // The input file that main() opens and run()'s messages name.
@@ -30,7 +32,7 @@ extern int p;                  // position being removed, then its right neighbo
 extern std::vector<double> B;  // recorded thresholds
 
 // Threshold of position i in extended precision; -1e15 once i is removed.
-long double f(int i);
+EXT::Real f(int i);
 // Whether x beats y: f(x) rounded to double against f(y) unrounded.
 bool cmp(int x, int y);
 void Update(int k);
