@@ -1,11 +1,5 @@
 #include "conic/conic.hpp"
 
-#include <limits>
-
-#include "reference/conic_fscanf.hpp"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "conic needs long double with a 64-bit significand (x87 extended precision)");
 
 namespace conic {
 
@@ -17,16 +11,16 @@ constinit int MOD = 99990001;
 namespace {
 // The double nearest 1e-9, widened exactly; not the extended value nearest
 // 1e-9, which is smaller.
-constexpr long double kTolerance = static_cast<long double>(1e-9);
+constexpr EXT::Real kTolerance = EXT::Real(1e-9);
 }  // namespace
 
 Invariants invariants(const Conic& c) {
-  const long double a11 = c.a11;
-  const long double a12 = c.a12;
-  const long double a22 = c.a22;
-  const long double a13 = c.a13;
-  const long double a23 = c.a23;
-  const long double a33 = c.a33;
+  const EXT::Real a11 = EXT::Real(c.a11);
+  const EXT::Real a12 = EXT::Real(c.a12);
+  const EXT::Real a22 = EXT::Real(c.a22);
+  const EXT::Real a13 = EXT::Real(c.a13);
+  const EXT::Real a23 = EXT::Real(c.a23);
+  const EXT::Real a33 = EXT::Real(c.a33);
   Invariants v;
   v.trace = a22 + a11;
   v.det2 = a22 * a11 - a12 * a12;
@@ -48,8 +42,8 @@ Invariants prepare(Conic& c) {
   return v;
 }
 
-bool same(double stored, long double unrounded) {
-  const long double d = static_cast<long double>(stored) - unrounded;
+bool same(double stored, EXT::Real unrounded) {
+  const EXT::Real d = EXT::Real(stored) - unrounded;
   return !(d < -kTolerance || d > kTolerance);
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include "toolkit/extended.hpp"
+
 namespace conic {
 
 // After halving, the first six fields are the symmetric matrix
@@ -33,9 +35,9 @@ extern int MOD;   // carried, never used; 99990001
 
 // An invariant triple in extended precision, before rounding to double.
 struct Invariants {
-  long double trace;
-  long double det2;
-  long double det3;
+  EXT::Real trace;
+  EXT::Real det2;
+  EXT::Real det3;
 };
 
 // Halves a12, a13 and a23 in place (stored as doubles), then computes the
@@ -50,7 +52,7 @@ Invariants invariants(const Conic& c);
 // Whether a stored (rounded) invariant and an unrounded one count as equal:
 // their difference, taken in extended precision, lies within the closed
 // interval [-t, t], t being the double nearest 1e-9. A NaN difference is equal.
-bool same(double stored, long double unrounded);
+bool same(double stored, EXT::Real unrounded);
 
 // The verdict: first's stored invariants against second's unrounded ones, in
 // the order trace, det2, det3.

@@ -11,30 +11,32 @@
 #include <cstdio>
 #include <string>
 
+#include "toolkit/extended.hpp"
+
 namespace reference::conic {
 
 struct Invariants {
-  long double trace, det2, det3;
+  EXT::Real trace, det2, det3;
 };
 
 // Coefficients in the order of the input: x^2, xy, y^2, x, y, constant; the
 // xy, x and y ones already halved, so that the matrix is
 // (a11 a12 a13 / a12 a22 a23 / a13 a23 a33).
 inline Invariants invariants(const double c[6]) {
-  const long double a11 = c[0], a12 = c[1], a22 = c[2], a13 = c[3], a23 = c[4], a33 = c[5];
+  const EXT::Real a11 = c[0], a12 = c[1], a22 = c[2], a13 = c[3], a23 = c[4], a33 = c[5];
   Invariants v;
   v.trace = a11 + a22;
   v.det2 = a11 * a22 - a12 * a12;
-  v.det3 =
-      a11 * a22 * a33 + 2 * a12 * a23 * a13 - a22 * a13 * a13 - a11 * a23 * a23 - a33 * a12 * a12;
+  v.det3 = a11 * a22 * a33 + EXT::Real(2) * a12 * a23 * a13 - a22 * a13 * a13 - a11 * a23 * a23 -
+           a33 * a12 * a12;
   return v;
 }
 
 // Equal when the difference, in extended precision, is within the double
 // nearest 1e-9 (a NaN difference is equal).
-inline bool same(double stored, long double unrounded) {
-  const long double d = static_cast<long double>(stored) - unrounded;
-  const long double t = static_cast<long double>(1e-9);
+inline bool same(double stored, EXT::Real unrounded) {
+  const EXT::Real d = EXT::Real(stored) - unrounded;
+  const EXT::Real t = EXT::Real(1e-9);
   return !(d < -t || d > t);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "reference/reader.hpp"
+#include "toolkit/extended.hpp"
 
 namespace reference::vision {
 
@@ -49,20 +50,18 @@ class Elimination {
   // The threshold of position i: the height at 0 of the line through i and
   // its left neighbour a, A[a] + a*(A[a] - A[i])/(i - a) in extended
   // precision with the difference wrapped at 32 bits; -1e15 once removed.
-  long double f(int i) const {
+  EXT::Real f(int i) const {
     const int a = l_[i];
-    if (a == -1) return -1e15L;
+    if (a == -1) return EXT::Real(-1e15);
     const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A_[a]) -
                                              static_cast<std::uint32_t>(A_[i]));
-    long double v = static_cast<long double>(a) * d;
+    EXT::Real v = EXT::Real(a) * d;
     v = v / (i - a);
     return v + A_[a];
   }
 
   // x beats y: f(x) rounded to double above f(y).
-  bool cmp(int x, int y) const {
-    return static_cast<long double>(static_cast<double>(f(x))) > f(y);
-  }
+  bool cmp(int x, int y) const { return EXT::Real(static_cast<double>(f(x))) > f(y); }
 
   // The thresholds in removal order: -1 for position 1, then n - 1 steps
   // that each remove the tree's winner and record its threshold rounded.
@@ -120,7 +119,7 @@ class Elimination {
 // How many thresholds lie strictly below x, compared exactly.
 inline int countBelow(const std::vector<double>& B, std::int64_t x) {
   int c = 0;
-  for (double b : B) c += static_cast<long double>(b) < static_cast<long double>(x);
+  for (double b : B) c += EXT::Real(b) < EXT::Real(x);
   return c;
 }
 

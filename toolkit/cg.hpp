@@ -4,7 +4,8 @@
 // k * p                 (k*p.x, k*p.y); the scalar stands on the left only.
 // a * b, a ^ b          dot and cross product: (1,2)*(3,4) = 11, (1,0)^(0,1) = 1,
 //                       (0,1)^(1,0) = -1 (positive: b counter-clockwise from a).
-// All three are evaluated in x87 extended precision and rounded to double on return.
+// All three are evaluated in x87 extended precision (EXT::Real) and rounded to double
+// on return.
 // CG::sgn(v)            -1 if v < -eps, +1 if v > eps, else 0 (so exactly +-eps gives 0
 //                       and NaN gives 0); eps is the double nearest 1e-9.
 // CG::isIntersect(s, t) whether the closed segments meet, deciding by the first of:
@@ -23,10 +24,7 @@
 // Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
 #pragma once
 
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "CG needs x87 extended precision: long double with a 64-bit significand");
+#include "toolkit/extended.hpp"
 
 namespace CG {
 
@@ -34,18 +32,15 @@ struct Po {
   double x, y;
 
   double operator*(const Po& o) const {
-    return static_cast<double>(static_cast<long double>(x) * o.x +
-                               static_cast<long double>(y) * o.y);
+    return static_cast<double>(EXT::Real(x) * o.x + EXT::Real(y) * o.y);
   }
   double operator^(const Po& o) const {
-    return static_cast<double>(static_cast<long double>(x) * o.y -
-                               static_cast<long double>(o.x) * y);
+    return static_cast<double>(EXT::Real(x) * o.y - EXT::Real(o.x) * y);
   }
 };
 
 inline Po operator*(double k, Po p) {
-  return {static_cast<double>(static_cast<long double>(k) * p.x),
-          static_cast<double>(static_cast<long double>(k) * p.y)};
+  return {static_cast<double>(EXT::Real(k) * p.x), static_cast<double>(EXT::Real(k) * p.y)};
 }
 
 struct Seg {
@@ -53,9 +48,9 @@ struct Seg {
 };
 
 // The double nearest 1e-9, widened: not 1e-9L, which is a different value.
-inline constexpr long double kEps = static_cast<long double>(1e-9);
+inline constexpr EXT::Real kEps = EXT::Real(1e-9);
 
-inline int sgn(long double v) {
+inline int sgn(EXT::Real v) {
   if (v < -kEps) return -1;
   if (v > kEps) return 1;
   return 0;
@@ -64,18 +59,18 @@ inline int sgn(long double v) {
 namespace detail {
 
 // (a - o) ^ (b - o) with the differences and products kept in extended precision.
-inline long double cross(const Po& o, const Po& a, const Po& b) {
-  const long double ax = static_cast<long double>(a.x) - o.x;
-  const long double ay = static_cast<long double>(a.y) - o.y;
-  const long double bx = static_cast<long double>(b.x) - o.x;
-  const long double by = static_cast<long double>(b.y) - o.y;
+inline EXT::Real cross(const Po& o, const Po& a, const Po& b) {
+  const EXT::Real ax = EXT::Real(a.x) - o.x;
+  const EXT::Real ay = EXT::Real(a.y) - o.y;
+  const EXT::Real bx = EXT::Real(b.x) - o.x;
+  const EXT::Real by = EXT::Real(b.y) - o.y;
   return ax * by - bx * ay;
 }
 
-inline bool within(long double d) { return d >= -kEps && d <= kEps; }  // false for NaN
+inline bool within(EXT::Real d) { return d >= -kEps && d <= kEps; }  // false for NaN
 
 inline bool near(const Po& a, const Po& b) {
-  return within(static_cast<long double>(a.x) - b.x) && within(static_cast<long double>(a.y) - b.y);
+  return within(EXT::Real(a.x) - b.x) && within(EXT::Real(a.y) - b.y);
 }
 
 // max(c, d) < min(a, b), written as four comparisons so that a NaN makes it

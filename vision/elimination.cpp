@@ -2,10 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "vision needs long double with a 64-bit significand (x87 extended precision)");
 
 namespace vision {
 
@@ -20,7 +16,7 @@ std::vector<double> B;
 namespace {
 
 // Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
-constexpr long double kRemoved = -1e15L;
+constexpr EXT::Real kRemoved = EXT::Real(-1e15);
 
 // Each position's threshold as the two doubles cmp needs, kept in step with
 // its left link, so that the tree compares stored values instead of
@@ -44,10 +40,9 @@ bool beats(int x, int y) { return cmp(x, y); }
 #endif
 
 void refresh(int i) {
-  const long double v = f(i);
+  const EXT::Real v = f(i);
   K[i].rounded = static_cast<double>(v);
-  K[i].bar = static_cast<long double>(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL)
-                                                        : K[i].rounded;
+  K[i].bar = EXT::Real(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL) : K[i].rounded;
 }
 
 // The inner nodes from node k (over lo..hi) down to the leaf of position q,
@@ -72,13 +67,13 @@ int pathTo(int q, int* path) { return pathFrom(1, 2, n, q, path); }
 
 }  // namespace
 
-long double f(int i) {
+EXT::Real f(int i) {
   const int a = l[i];
   if (a == -1) return kRemoved;
   // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
   const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
                                            static_cast<std::uint32_t>(A[i]));
-  long double v = static_cast<long double>(a) * d;  // exact: < 64 significant bits
+  EXT::Real v = EXT::Real(a) * d;  // exact: < 64 significant bits
   v = v / (i - a);
   v = v + A[a];
   return v;
@@ -86,7 +81,7 @@ long double f(int i) {
 
 bool cmp(int x, int y) {
   const double fx = static_cast<double>(f(x));
-  return static_cast<long double>(fx) > f(y);
+  return EXT::Real(fx) > f(y);
 }
 
 void Update(int k) {

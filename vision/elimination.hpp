@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include "toolkit/extended.hpp"
+
 namespace vision {
 
 // Largest n for which every array access stays in bounds: r[n] holds n + 1
@@ -33,7 +35,7 @@ extern int p;                  // position being removed, then its right neighbo
 extern std::vector<double> B;  // recorded thresholds
 
 // Threshold of position i in extended precision; -1e15 once i is removed.
-long double f(int i);
+EXT::Real f(int i);
 // Whether x beats y: f(x) rounded to double against f(y) unrounded.
 bool cmp(int x, int y);
 // Node k's winner from its children's, by the cached keys.

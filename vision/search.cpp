@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "toolkit/extended.hpp"
 #include "vision/elimination.hpp"
 
 namespace vision {
@@ -20,8 +21,8 @@ int countBelow(std::int64_t x) {
   double u = static_cast<double>(x);
   constexpr std::int64_t kExact = std::int64_t{1} << 53;
   if (x > kExact || x < -kExact) {
-    const long double exact = static_cast<long double>(x);  // holds any 64-bit value
-    if (static_cast<long double>(u) < exact) {
+    const EXT::Real exact = EXT::Real(x);  // holds any 64-bit value
+    if (EXT::Real(u) < exact) {
       // One step up: |u| >= 2^53 here, so it is finite and not zero.
       const auto bits = std::bit_cast<std::uint64_t>(u);
       u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);

@@ -3,13 +3,20 @@
 // small integers, a mix like the examples and 17-digit values; and the
 // scanner's reading alone against its floor (the same bytes read and split at
 // white space only). Prints figures; checks only that both runs answer alike.
+//
+//   conic_bench                  the comparison at 1,000,000 tests
+//   conic_bench --curve [T...]   the whole run on the mix over the test count
+//                                (default 10,000 to 1,000,000), one CURVE line each
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "conic/conic.hpp"
 #include "conic/scanner.hpp"
@@ -25,11 +32,11 @@ using Gen = std::mt19937_64;
 // Twelve numbers per test; in every other test the second conic is written
 // as the first, so both verdicts occur.
 template <class Number>
-void writeInput(std::FILE* f, Number number) {
+void writeInput(std::FILE* f, Number number, int tests = kTests) {
   Gen g(20240611);
-  std::fprintf(f, "%d\n", kTests);
+  std::fprintf(f, "%d\n", tests);
   std::string first[6];
-  for (int t = 0; t < kTests; ++t) {
+  for (int t = 0; t < tests; ++t) {
     for (std::string& s : first) s = number(g);
     for (int k = 0; k < 6; ++k) std::fprintf(f, "%s%c", first[k].c_str(), k == 5 ? '\n' : ' ');
     for (int k = 0; k < 6; ++k)
@@ -173,9 +180,32 @@ void measure(const char* name, std::string (*number)(Gen&)) {
       name, bestScan * 1e3, bestSplit * 1e3);
 }
 
+int curve(std::vector<int> sizes) {
+  if (sizes.empty()) sizes = {10000, 20000, 50000, 100000, 200000, 500000, kTests};
+  for (int tests : sizes) {
+    std::FILE* in = std::tmpfile();
+    if (in == nullptr || tests < 1) return 1;
+    writeInput(in, mixed, tests);
+    std::fflush(in);
+    Timed run;
+    for (int round = 0; round < kRounds; ++round)
+      timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, in,
+              run);
+    std::fclose(in);
+    std::printf("CURVE\tconic\twhole run\t%d\t%.6g\ttests\n", tests, run.best);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--curve") == 0) {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    return curve(sizes);
+  }
   measure("small integers", smallInteger);
   measure("mixed", mixed);
   measure("17 digits", digits17);

@@ -14,6 +14,8 @@
 //   motif_bench --alone NAME...    motif only, one "FIGURE<tab>NAME<tab>M merges/s" line
 //                                  per case: to compare this build with one that lacks
 //                                  an optimisation (scripts/perf-report)
+//   motif_bench --curve            the cost curves, one CURVE line per point: by width
+//                                  (6 "?" per row) and by free cells per row (width 30)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,9 +212,63 @@ bool runCase(const Case& c, bool alone) {
   return true;
 }
 
+// Every row is feasible, so the table after a row holds one entry per
+// filling of that row, and each state yields one merge per filling.
+std::int64_t mergesOf(const Case& c) {
+  std::int64_t merges = 0, prev = 1;
+  for (const auto& row : c.rows) {
+    merges += prev * fillings(row);
+    prev = fillings(row);
+  }
+  return merges;
+}
+
+// Best of three motif runs of one case, in seconds; negative when a run fails.
+double bestMotifSeconds(const Case& c) {
+  std::string input = std::to_string(c.rows.size()) + " " + std::to_string(c.m) + "\n";
+  for (const auto& row : c.rows) input += row + "\n";
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const Measure m = runMotif(c, input, fillings(c.rows.back()));
+    if (!m.ok) return -1;
+    best = std::min(best, m.seconds);
+  }
+  return best;
+}
+
+// By width: the same 3,000 rows of 6 "?" cut to each width, so the fillings
+// merged stay the same and only the cells walked per filling grow. By free
+// cells k per row (width 30, 50 rows): every state of a row meets 2^k
+// fillings and the tables hold 2^k states, so the merges grow as 4^k; the
+// size is the number of fillings merged.
+int curve() {
+  std::mt19937 rng(2026);
+  for (int m : {6, 8, 10, 12, 15, 18, 21, 24, 27, 30}) {
+    Case c{"width", "", m, {}};
+    for (int r = 0; r < 3000; ++r) c.rows.push_back(randomRow(rng, m, 6));
+    const double t = bestMotifSeconds(c);
+    if (t < 0) return 1;
+    std::printf("CURVE\tmotif\tby width, 6 ? per row, 3000 rows\t%d\t%.6g\twidth\n", m, t);
+    std::fflush(stdout);
+  }
+  for (int k = 2; k <= 10; ++k) {
+    Case c{"free", "", motif::kMaxWidth, {}};
+    for (int r = 0; r < 50; ++r) c.rows.push_back(randomRow(rng, motif::kMaxWidth, k));
+    const double t = bestMotifSeconds(c);
+    if (t < 0) return 1;
+    std::printf(
+        "CURVE\tmotif\tby free cells per row, width 30, 50 rows\t%lld\t%.6g\t"
+        "fillings merged\tk = %d\n",
+        static_cast<long long>(mergesOf(c)), t, k);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--curve") == 0) return curve();
   const std::vector<Case> all = cases();
   std::vector<const Case*> chosen;
   const bool alone = argc > 1 && std::strcmp(argv[1], "--alone") == 0;

@@ -123,6 +123,23 @@ const Input& input(int which) {
   return inputs[which];
 }
 
+// Successive windows of n characters of a text, one per iteration: a text
+// short enough to be run over and over would otherwise be learnt by the
+// branch predictor, and short texts would look cheaper per character than
+// long ones for that reason alone.
+template <class Char>
+struct Windows {
+  Char* text;
+  int n;
+  std::size_t at = 0;
+  Char* next() {
+    Char* w = text + at;
+    at += static_cast<std::size_t>(n);
+    if (at + static_cast<std::size_t>(n) > static_cast<std::size_t>(kN)) at = 0;
+    return w;
+  }
+};
+
 const char* kTextName[2] = {"random_ab", "all_a"};
 
 void perChar(benchmark::State& state, double chars) {
@@ -131,146 +148,168 @@ void perChar(benchmark::State& state, double chars) {
 }
 
 void BM_calc_pi(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<int> pi(kN);
+  std::vector<int> pi(n);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    SL::KMP::calc_pi(in.text.data(), kN, pi.data());
+    SL::KMP::calc_pi(window.next(), n, pi.data());
     benchmark::DoNotOptimize(pi.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_prefix(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<int> pi(kN);
+  std::vector<int> pi(n);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    textbook::prefix(in.text.data(), kN, pi.data());
+    textbook::prefix(window.next(), n, pi.data());
     benchmark::DoNotOptimize(pi.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_kmp_run(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
   const int m = static_cast<int>(in.pattern.size());
   std::vector<int> pi(m);
   SL::KMP::calc_pi(in.pattern.data(), m, pi.data());
   bool found = false;
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    found = SL::KMP::run(in.text.data(), kN, in.pattern.data(), m, pi.data());
+    found = SL::KMP::run(window.next(), n, in.pattern.data(), m, pi.data());
     benchmark::DoNotOptimize(found);
   }
   state.SetLabel(std::string(kTextName[state.range(0)]) + (found ? " (found!)" : ""));
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_kmp_find(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
   const int m = static_cast<int>(in.pattern.size());
   std::vector<int> pi(m);
   textbook::prefix(in.pattern.data(), m, pi.data());
   bool found = false;
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    found = textbook::kmpFind(in.text.data(), kN, in.pattern.data(), m, pi.data());
+    found = textbook::kmpFind(window.next(), n, in.pattern.data(), m, pi.data());
     benchmark::DoNotOptimize(found);
   }
   state.SetLabel(std::string(kTextName[state.range(0)]) + (found ? " (found!)" : ""));
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_calc_z(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<int> z(kN);
+  std::vector<int> z(n);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    SL::Z::calc_z(in.text.data(), kN, z.data());
+    SL::Z::calc_z(window.next(), n, z.data());
     benchmark::DoNotOptimize(z.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_z(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<int> z(kN);
+  std::vector<int> z(n);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    textbook::zfunc(in.text.data(), kN, z.data());
+    textbook::zfunc(window.next(), n, z.data());
     benchmark::DoNotOptimize(z.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_z_run(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
   const int m = static_cast<int>(in.pattern.size());
   std::vector<int> z(m);
   SL::Z::calc_z(in.pattern.data(), m, z.data());
   int count = 0;
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    count = SL::Z::run(in.text.data(), kN, in.pattern.data(), m, z.data());
+    count = SL::Z::run(window.next(), n, in.pattern.data(), m, z.data());
     benchmark::DoNotOptimize(count);
   }
   state.SetLabel(std::string(kTextName[state.range(0)]) + " count " + std::to_string(count));
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_z_count(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
   const int m = static_cast<int>(in.pattern.size());
-  std::vector<char> cat(kN + m + 1);
-  std::vector<int> z(kN + m + 1);
+  std::vector<char> cat(n + m + 1);
+  std::vector<int> z(n + m + 1);
   int count = 0;
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    count = textbook::zCount(in.text.data(), kN, in.pattern.data(), m, cat.data(), z.data());
+    count = textbook::zCount(window.next(), n, in.pattern.data(), m, cat.data(), z.data());
     benchmark::DoNotOptimize(count);
   }
   state.SetLabel(std::string(kTextName[state.range(0)]) + " count " + std::to_string(count));
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_manacher(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
   std::vector<char> s = in.text;
-  std::vector<int> rad(2 * kN + 2);
+  std::vector<int> rad(2 * n + 2);
+  Windows<char> window{s.data(), n};
   for (auto _ : state) {
-    SL::Manacher(s.data(), kN, rad.data());
+    SL::Manacher(window.next(), n, rad.data());
     benchmark::DoNotOptimize(rad.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_manacher(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<char> t(2 * kN + 3);
-  std::vector<int> p(2 * kN + 3);
+  std::vector<char> t(2 * n + 3);
+  std::vector<int> p(2 * n + 3);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    textbook::manacher(in.text.data(), kN, t.data(), p.data());
+    textbook::manacher(window.next(), n, t.data(), p.data());
     benchmark::DoNotOptimize(p.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 void BM_textbook_manacher_odd_even(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(1));
   const Input& in = input(static_cast<int>(state.range(0)));
-  std::vector<int> d1(kN), d2(kN);
+  std::vector<int> d1(n), d2(n);
+  Windows<const char> window{in.text.data(), n};
   for (auto _ : state) {
-    textbook::manacherOddEven(in.text.data(), kN, d1.data(), d2.data());
+    textbook::manacherOddEven(window.next(), n, d1.data(), d2.data());
     benchmark::DoNotOptimize(d1.data());
     benchmark::DoNotOptimize(d2.data());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kTextName[state.range(0)]);
-  perChar(state, kN);
+  perChar(state, n);
 }
 
 // Crossing, touching, collinear, apart: a mix drawn from a small grid and
@@ -318,17 +357,27 @@ void BM_textbook_isIntersect(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_calc_pi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_prefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_kmp_run)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_kmp_find)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_calc_z)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_z)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_z_run)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_z_count)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_manacher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_manacher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_textbook_manacher_odd_even)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: the text (0 random over {a,b}, 1 all "a") and its length. The
+// routines run at lengths 10^4 to 10^7 for the cost curves; the textbook
+// baselines at 10^7 only, for the table.
+void textSizes(benchmark::internal::Benchmark* b) {
+  for (int which : {0, 1})
+    for (int n : {10000, 31623, 100000, 316228, 1000000, 3162278, kN}) b->Args({which, n});
+}
+
+BENCHMARK(BM_calc_pi)->Apply(textSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_prefix)->ArgsProduct({{0, 1}, {kN}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kmp_run)->Apply(textSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_kmp_find)->ArgsProduct({{0, 1}, {kN}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_calc_z)->Apply(textSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_z)->ArgsProduct({{0, 1}, {kN}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_z_run)->Apply(textSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_z_count)->ArgsProduct({{0, 1}, {kN}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_manacher)->Apply(textSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_manacher)->ArgsProduct({{0, 1}, {kN}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_textbook_manacher_odd_even)
+    ->ArgsProduct({{0, 1}, {kN}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_isIntersect);
 BENCHMARK(BM_textbook_isIntersect);
 

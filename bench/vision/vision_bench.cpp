@@ -2,10 +2,11 @@
 // run: n = 100,008 heights across the 32-bit range, q = 1,000,000 queries up
 // to the 64-bit maximum. Prints the best of several repetitions.
 //
-//   vision_bench               every figure, with REPORT lines
-//   vision_bench elimination   only "FIGURE<tab>ms" of the elimination + sort
-//   vision_bench search        only "FIGURE<tab>ms" of the query searches
-// The last two serve to compare this build with one that lacks an
+//   vision_bench                  every figure, with REPORT lines
+//   vision_bench elimination      only "FIGURE<tab>ms" of the elimination + sort
+//   vision_bench search           only "FIGURE<tab>ms" of the query searches
+//   vision_bench --curve [N...]   whole run and elimination over n (default 1,000 to 100,008)
+// The single figures serve to compare this build with one that lacks an
 // optimisation (scripts/perf-report).
 #include <unistd.h>
 
@@ -56,40 +57,95 @@ std::FILE* openOrDie(const std::string& path, const char* mode) {
 
 volatile std::int64_t sink;
 
+// n heights across the 32-bit range and q queries, half within the range of
+// the thresholds, half anywhere up to INT64_MAX.
+void writeInput(const std::string& path, int n, int q, std::vector<std::int32_t>& heights,
+                std::vector<std::int64_t>& queries) {
+  std::mt19937_64 g(12345);
+  heights.resize(static_cast<std::size_t>(n));
+  queries.resize(static_cast<std::size_t>(q));
+  std::FILE* f = openOrDie(path, "w");
+  std::fprintf(f, "%d\n", n);
+  for (auto& h : heights) {
+    h = static_cast<std::int32_t>(static_cast<std::uint32_t>(g()));
+    std::fprintf(f, "%" PRIu32 " ", static_cast<std::uint32_t>(h));
+  }
+  std::fprintf(f, "\n%d\n", q);
+  for (int i = 0; i < q; ++i) {
+    queries[i] = i % 2 ? static_cast<std::int64_t>(g() >> 1)
+                       : static_cast<std::int64_t>(g() % (std::uint64_t{1} << 48));
+    std::fprintf(f, "%" PRId64 "\n", queries[i]);
+  }
+  std::fclose(f);
+}
+
+// The cost curve: for each n, the whole run with q proportional to n (the
+// capacity's ratio, 1,000,000 queries for 100,008 heights) and the
+// elimination and sort alone, best of several runs; one CURVE line each.
+int curve(const std::string& dir, const std::vector<int>& sizes) {
+  const std::string in_path = dir + "/vision05.in";
+  const std::string out_path = dir + "/vision05.out";
+  for (int n : sizes) {
+    if (n < 1 || n > vision::kMaxN) {
+      std::fprintf(stderr, "vision_bench: n = %d is outside 1..%d\n", n, vision::kMaxN);
+      return 2;
+    }
+    const int q = static_cast<int>(static_cast<std::int64_t>(n) * kQueries / vision::kMaxN);
+    std::vector<std::int32_t> heights;
+    std::vector<std::int64_t> queries;
+    writeInput(in_path, n, q, heights, queries);
+    const double t_run = seconds([&] {
+      vision::reset();
+      std::FILE* in = openOrDie(in_path, "r");
+      std::FILE* out = openOrDie(out_path, "w");
+      if (vision::run(in, out, stderr) != 0) std::exit(1);
+      std::fclose(in);
+      std::fclose(out);
+    });
+    const double t_elim = seconds([&] {
+      vision::reset();
+      vision::n = n;
+      std::copy(heights.begin(), heights.end(), vision::A + 1);
+      vision::eliminate();
+      vision::sortThresholds();
+    });
+    std::printf("CURVE\tvision\twhole run, q = %.0f n\t%d\t%.6g\tn\n",
+                static_cast<double>(kQueries) / vision::kMaxN, n, t_run);
+    std::printf("CURVE\tvision\telimination + sort\t%d\t%.6g\tn\n", n, t_elim);
+    std::fflush(stdout);
+  }
+  std::remove(in_path.c_str());
+  std::remove(out_path.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  if (!only.empty() && only != "elimination" && only != "search") {
-    std::fprintf(stderr, "vision_bench: unknown figure \"%s\"\n", only.c_str());
-    return 2;
-  }
   char dir_template[] = "/tmp/vision-bench-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) return 1;
   const std::string dir = dir_template;
+  if (argc > 1 && std::string(argv[1]) == "--curve") {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 2000, 5000, 10000, 20000, 50000, vision::kMaxN};
+    const int status = curve(dir, sizes);
+    rmdir(dir.c_str());
+    return status;
+  }
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (!only.empty() && only != "elimination" && only != "search") {
+    std::fprintf(stderr, "vision_bench: unknown figure \"%s\"\n", only.c_str());
+    rmdir(dir.c_str());
+    return 2;
+  }
   const std::string in_path = dir + "/vision05.in";
   const std::string out_path = dir + "/vision05.out";
 
   // The capacity input.
-  std::mt19937_64 g(12345);
-  std::vector<std::int32_t> heights(vision::kMaxN);
-  std::vector<std::int64_t> queries(kQueries);
-  {
-    std::FILE* f = openOrDie(in_path, "w");
-    std::fprintf(f, "%d\n", vision::kMaxN);
-    for (auto& h : heights) {
-      h = static_cast<std::int32_t>(static_cast<std::uint32_t>(g()));
-      std::fprintf(f, "%" PRIu32 " ", static_cast<std::uint32_t>(h));
-    }
-    std::fprintf(f, "\n%d\n", kQueries);
-    for (int i = 0; i < kQueries; ++i) {
-      // Half within the range of the thresholds, half anywhere up to INT64_MAX.
-      queries[i] = i % 2 ? static_cast<std::int64_t>(g() >> 1)
-                         : static_cast<std::int64_t>(g() % (std::uint64_t{1} << 48));
-      std::fprintf(f, "%" PRId64 "\n", queries[i]);
-    }
-    std::fclose(f);
-  }
+  std::vector<std::int32_t> heights;
+  std::vector<std::int64_t> queries;
+  writeInput(in_path, vision::kMaxN, kQueries, heights, queries);
   std::FILE* probe = openOrDie(in_path, "r");
   std::fseek(probe, 0, SEEK_END);
   const double megabytes = static_cast<double>(std::ftell(probe)) / 1e6;

@@ -78,18 +78,18 @@ TEST(ConicInvariants, HalvingAndTheThreeInvariantsOfTheWorkedExample) {
   EXPECT_EQ(c.a13, -2.0);
   EXPECT_EQ(c.a23, -3.0);
   EXPECT_EQ(c.a33, 12.0);  // not halved
-  EXPECT_EQ(v.trace, 2.0L);
-  EXPECT_EQ(v.det2, 1.0L);
-  EXPECT_EQ(v.det3, -1.0L);  // 12 + 0 - 4 - 9 - 0
+  EXPECT_EQ(v.trace, EXT::Real(2));
+  EXPECT_EQ(v.det2, EXT::Real(1));
+  EXPECT_EQ(v.det3, EXT::Real(-1));  // 12 + 0 - 4 - 9 - 0
 
   c = {2.5, 3, 2.5, 0, 0, -4, 0, 0, 0};
   v = conic::prepare(c);
   EXPECT_EQ(c.a12, 1.5);
   EXPECT_EQ(c.a11, 2.5);
   EXPECT_EQ(c.a22, 2.5);
-  EXPECT_EQ(v.trace, 5.0L);
-  EXPECT_EQ(v.det2, 4.0L);    // 6.25 - 2.25
-  EXPECT_EQ(v.det3, -16.0L);  // -25 + 9
+  EXPECT_EQ(v.trace, EXT::Real(5));
+  EXPECT_EQ(v.det2, EXT::Real(4));    // 6.25 - 2.25
+  EXPECT_EQ(v.det3, EXT::Real(-16));  // -25 + 9
   EXPECT_EQ(c.trace, 5.0);
   EXPECT_EQ(c.det2, 4.0);
   EXPECT_EQ(c.det3, -16.0);
@@ -98,10 +98,10 @@ TEST(ConicInvariants, HalvingAndTheThreeInvariantsOfTheWorkedExample) {
   // its signs (a11 a22 a33 + 2 a12 a23 a13 - a22 a13^2 - a11 a23^2 - a33 a12^2).
   c = {2, 6, 5, 14, -4, 7, 0, 0, 0};
   v = conic::prepare(c);
-  EXPECT_EQ(v.trace, 7.0L);
-  EXPECT_EQ(v.det2, 1.0L);  // 10 - 9
+  EXPECT_EQ(v.trace, EXT::Real(7));
+  EXPECT_EQ(v.det2, EXT::Real(1));  // 10 - 9
   // 2 a12 a23 a13 = 2 * 3 * -2 * 7
-  EXPECT_EQ(v.det3, 70.0L - 84.0L - 245.0L - 8.0L - 63.0L);
+  EXPECT_EQ(v.det3, EXT::Real(70 - 84 - 245 - 8 - 63));
 }
 
 // Added first, 2 a12 a23 a13 = 2^-29 vanishes into a11 a22 a33 = 2^40 before
@@ -112,7 +112,7 @@ TEST(ConicInvariants, Det3TermsInTheirFixedOrder) {
   const Equation diagonal = {0x1p20, 0, 0x1p20, 0, 0, -0x1.00001p-60};
   conic::Conic c{};
   load(c, spread);
-  EXPECT_EQ(conic::prepare(c).det3, -0x1.00001p-20L);
+  EXPECT_EQ(conic::prepare(c).det3, EXT::Real(-0x1.00001p-20));
   EXPECT_TRUE(congruentEquations(diagonal, spread));
 }
 
@@ -180,11 +180,12 @@ TEST(ConicVerdict, RoundedFirstAgainstUnroundedSecondAndTheDoubleTolerance) {
   }
   // The comparison alone: at the double bound (past the extended value
   // nearest 1e-9) and one extended step beyond it.
-  const long double t = static_cast<long double>(1e-9);
+  const EXT::Real t = EXT::Real(1e-9);
+  const EXT::Real above = t + EXT::Real(0x1p-93);  // one extended step up (2^-30 < t < 2^-29)
   EXPECT_TRUE(conic::same(0.0, t));
   EXPECT_TRUE(conic::same(0.0, -t));
-  EXPECT_FALSE(conic::same(0.0, std::nextafter(t, 1.0L)));
-  EXPECT_FALSE(conic::same(0.0, -std::nextafter(t, 1.0L)));
+  EXPECT_FALSE(conic::same(0.0, above));
+  EXPECT_FALSE(conic::same(0.0, -above));
   EXPECT_TRUE(conic::same(1.0, std::nan("")));
 }
 
@@ -202,25 +203,23 @@ Equation randomEquation(std::mt19937_64& g) {
 }
 
 // The equation of the image of e's curve under p -> R(angle) p + (tx, ty),
-// worked out in extended precision and rounded to double.
-Equation moved(const Equation& e, long double angle, long double tx, long double ty) {
-  const long double c = std::cos(angle);
-  const long double s = std::sin(angle);
+// worked out in double precision.
+Equation moved(const Equation& e, double angle, double tx, double ty) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
   // The image's matrix is S^T M S, S taking new points to old ones.
-  const long double S[3][3] = {{c, s, -(c * tx + s * ty)}, {-s, c, s * tx - c * ty}, {0, 0, 1}};
-  const long double M[3][3] = {
+  const double S[3][3] = {{c, s, -(c * tx + s * ty)}, {-s, c, s * tx - c * ty}, {0, 0, 1}};
+  const double M[3][3] = {
       {e[0], e[1] / 2, e[3] / 2}, {e[1] / 2, e[2], e[4] / 2}, {e[3] / 2, e[4] / 2, e[5]}};
-  long double MS[3][3] = {};
-  long double R[3][3] = {};
+  double MS[3][3] = {};
+  double R[3][3] = {};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 3; ++k) MS[i][j] += M[i][k] * S[k][j];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 3; ++k) R[i][j] += S[k][i] * MS[k][j];
-  return {static_cast<double>(R[0][0]),     static_cast<double>(2 * R[0][1]),
-          static_cast<double>(R[1][1]),     static_cast<double>(2 * R[0][2]),
-          static_cast<double>(2 * R[1][2]), static_cast<double>(R[2][2])};
+  return {R[0][0], 2 * R[0][1], R[1][1], 2 * R[0][2], 2 * R[1][2], R[2][2]};
 }
 
 std::string show(const Equation& e) {
@@ -230,8 +229,8 @@ std::string show(const Equation& e) {
 }
 
 // With coefficients of at most 3 and shifts of at most 2, every invariant
-// stays below about 1e4, so rounding the moved equation to double changes the
-// invariants by about 1e-12: far inside the tolerance, and scaling by 1/2,
+// stays below about 1e4, so working out the moved equation in double changes the
+// invariants by about 1e-11: far inside the tolerance, and scaling by 1/2,
 // 3/2 or 3 moves a non-zero trace or det2 by at least 1/128.
 TEST(ConicProperty, MotionsKeepTheVerdictYAndScalingGivesN) {
   const std::uint64_t seed = 0xC0417C;
@@ -240,7 +239,7 @@ TEST(ConicProperty, MotionsKeepTheVerdictYAndScalingGivesN) {
   const double kScales[] = {0.5, 1.5, 3.0};
   for (int trial = 0; trial < 3000; ++trial) {
     const Equation e = randomEquation(g);
-    const long double angle = 2 * 3.14159265358979323846264338327950288L * unit(g);
+    const double angle = 2 * 3.14159265358979323846 * unit(g);
     const Equation m = moved(e, angle, 4 * unit(g) - 2, 4 * unit(g) - 2);
     SCOPED_TRACE("trial " + std::to_string(trial) + ": " + show(e) + " against " + show(m));
     ASSERT_TRUE(congruentEquations(e, m));

@@ -31,7 +31,8 @@ reference::conic::Result literal(const std::string& input) {
   return reference::conic::run(in.get());
 }
 
-bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+// Equal values (no NaN arises from these inputs): a regrouped product differs.
+bool sameBits(EXT::Real a, EXT::Real b) { return a == b; }
 
 TEST(ConicReference, InvariantsBitForBitOnInexactValues) {
   const std::uint64_t seed = 1222;

@@ -87,6 +87,8 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
 TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";
+#elif defined(SOLVERS_TEST_EMULATOR)
+  GTEST_SKIP() << "the emulator does not hold the program to its memory limit";
 #else
   // A row of 30 free cells makes 2^30 masks: no table fits in 256 MiB.
   TempDir dir;

@@ -78,7 +78,13 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     dup2(err, 2);
     const rlimit limit{address_space, address_space};
     if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+#ifdef SOLVERS_TEST_EMULATOR
+    // Built for another machine: the program runs under its emulator too.
+    execlp(SOLVERS_TEST_EMULATOR, SOLVERS_TEST_EMULATOR, program.c_str(),
+           static_cast<char*>(nullptr));
+#else
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+#endif
     _exit(127);
   }
   int wstatus = 0;

@@ -68,28 +68,31 @@ TEST(Products, ValuesAndExtendedPrecision) {
 }
 
 TEST(Sgn, ToleranceIsTheDoubleNearestOneBillionth) {
-  const long double eps = static_cast<long double>(1e-9);
-  ASSERT_NE(eps, 1e-9L);  // the two candidates differ, so the table below tells them apart
-  const long double inf = std::numeric_limits<long double>::infinity();
+  const EXT::Real eps = EXT::Real(1e-9);
+  const EXT::Real nearest = EXT::Real(1) / 1000000000;  // the extended value nearest 1e-9
+  ASSERT_NE(eps, nearest);  // the two candidates differ, so the table below tells them apart
+  const EXT::Real step =
+      EXT::Real(0x1p-93);  // one unit in the last place of eps (2^-30 < eps < 2^-29)
+  const EXT::Real inf = EXT::Real(std::numeric_limits<double>::infinity());
   struct Case {
-    long double v;
+    EXT::Real v;
     int want;
   };
   const std::vector<Case> cases = {
-      {0.0L, 0},
-      {-0.0L, 0},
+      {EXT::Real(0.0), 0},
+      {EXT::Real(-0.0), 0},
       {eps, 0},
       {-eps, 0},
-      {1e-9L, 0},
-      {-1e-9L, 0},
-      {std::nextafter(eps, inf), 1},
-      {std::nextafter(-eps, -inf), -1},
-      {std::nextafter(eps, 0.0L), 0},
-      {1.0L, 1},
-      {-1.0L, -1},
+      {nearest, 0},
+      {-nearest, 0},
+      {eps + step, 1},
+      {-eps - step, -1},
+      {eps - step, 0},
+      {EXT::Real(1), 1},
+      {EXT::Real(-1), -1},
       {inf, 1},
       {-inf, -1},
-      {std::numeric_limits<long double>::quiet_NaN(), 0},
+      {EXT::Real(std::numeric_limits<double>::quiet_NaN()), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<double>(c.v)));

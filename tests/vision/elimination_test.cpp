@@ -84,7 +84,7 @@ TEST(Elimination, CompareRoundsOnlyTheLeftThreshold) {
   vision::l[6] = -1;
   vision::A[2] = 1000;
   vision::l[2] = 1;
-  EXPECT_LT(vision::f(2), 0.0L);
+  EXPECT_LT(vision::f(2), EXT::Real(0));
   EXPECT_TRUE(vision::cmp(2, 6));
   EXPECT_FALSE(vision::cmp(6, 2));
 }
@@ -95,9 +95,9 @@ TEST(Elimination, ThresholdIsComputedInExtendedPrecision) {
   vision::A[2] = 1;
   vision::A[5] = 0;
   vision::l[5] = 2;
-  const long double want = 1.0L + (2.0L * 1.0L) / 3.0L;
+  const EXT::Real want = EXT::Real(1) + (EXT::Real(2) * 1) / 3;
   EXPECT_EQ(vision::f(5), want);
-  EXPECT_NE(vision::f(5), static_cast<long double>(static_cast<double>(want)));
+  EXPECT_NE(vision::f(5), EXT::Real(static_cast<double>(want)));
 }
 
 // The tree as a fresh build from the current links would leave it, using

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Compiles each one-file program with nothing but a judge's flags
+(`-std=c++20 -O2`) under every compiler given, then runs it beside the
+CMake-built program on the bundled example, the capacity input and generated
+stress inputs: output file, standard output, standard error and exit status
+must be byte-identical.
+
+  compare_bundles.py --bundles DIR --examples DIR --cxx g++ --cxx clang++
+                     --program vision=PATH ... [--stress N] [--seed S]
+"""
+import argparse
+import concurrent.futures
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from workloads import CAPACITY, FILES, STRESS  # noqa: E402
+
+JUDGE_FLAGS = ["-std=c++20", "-O2"]
+
+
+def run(exe, program, data, scratch):
+    infile, outfile = FILES[program]
+    with tempfile.TemporaryDirectory(dir=scratch) as d:
+        with open(os.path.join(d, infile), "wb") as f:
+            f.write(data)
+        p = subprocess.run([exe], cwd=d, capture_output=True, timeout=600)
+        written = None
+        if outfile is not None and os.path.exists(os.path.join(d, outfile)):
+            with open(os.path.join(d, outfile), "rb") as f:
+                written = f.read()
+        return p.returncode, written, p.stdout, p.stderr
+
+
+def compile_bundle(cxx, source, exe):
+    p = subprocess.run([cxx, *JUDGE_FLAGS, source, "-o", exe], capture_output=True, text=True)
+    if p.returncode != 0:
+        return f"{cxx} {' '.join(JUDGE_FLAGS)} {source} failed:\n{p.stderr}"
+    return None
+
+
+def describe(result):
+    status, written, out, err = result
+    return (f"status {status}, output file {'absent' if written is None else f'{len(written)} bytes'}, "
+            f"stdout {len(out)} bytes, stderr {err[:200]!r}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bundles", required=True)
+    ap.add_argument("--examples", required=True)
+    ap.add_argument("--cxx", action="append", required=True)
+    ap.add_argument("--program", action="append", required=True, help="name=path of the built program")
+    ap.add_argument("--stress", type=int, default=300)
+    ap.add_argument("--seed", type=int, default=20261222)
+    args = ap.parse_args()
+    built = dict(p.split("=", 1) for p in args.program)
+    rng = random.Random(args.seed)
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for program in built:
+            with open(os.path.join(args.bundles, program + ".cpp"), encoding="utf-8") as f:
+                text = f.read()
+            if not text.startswith(f"// {program}: one-file source made from commit "):
+                sys.exit(f"{program}.cpp: the first line does not name the commit")
+            if '#include "' in text:
+                sys.exit(f"{program}.cpp: a project include is left in")
+        exes = {}
+        jobs = {}
+        for program in built:
+            for cxx in args.cxx:
+                exe = os.path.join(scratch, f"{program}-{os.path.basename(cxx)}")
+                exes[(program, cxx)] = exe
+                jobs[pool.submit(compile_bundle, cxx, os.path.join(args.bundles, program + ".cpp"),
+                                 exe)] = exe
+        errors = [e for e in (j.result() for j in jobs) if e]
+        if errors:
+            sys.exit("\n".join(errors))
+        print(f"compiled {len(exes)} bundles with only {' '.join(JUDGE_FLAGS)}")
+        for program, reference in built.items():
+            inputs = []
+            with open(os.path.join(args.examples, program, FILES[program][0]), "rb") as f:
+                inputs.append(("example", f.read()))
+            inputs.append(("capacity", CAPACITY[program](rng).encode("latin-1")))
+            for i in range(args.stress):
+                inputs.append((f"stress {i}", STRESS[program](rng).encode("latin-1")))
+
+            def compare(item):
+                name, data = item
+                want = run(reference, program, data, scratch)
+                bad = []
+                for cxx in args.cxx:
+                    got = run(exes[(program, cxx)], program, data, scratch)
+                    if got != want:
+                        bad.append(f"{program} bundle ({cxx}) differs on {name} "
+                                   f"({len(data)} bytes, first {data[:80]!r}):\n"
+                                   f"  built:  {describe(want)}\n  bundle: {describe(got)}")
+                return want[0], bad
+
+            statuses = {}
+            for status, bad in pool.map(compare, inputs):
+                statuses[status] = statuses.get(status, 0) + 1
+                failures += bad
+            summary = ", ".join(f"{n} with status {s}" for s, n in sorted(statuses.items()))
+            print(f"{program}: {len(inputs)} inputs ({summary}) compared")
+    if failures:
+        print("\n".join(failures[:20]))
+        sys.exit(f"{len(failures)} differences")
+    print("every bundle matches its built program")
+
+
+if __name__ == "__main__":
+    main()

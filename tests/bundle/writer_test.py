@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The bundle writer on small made-up projects: what it refuses, and that what
+it writes compiles alone and runs as the separate sources do.
+
+  writer_test.py BUNDLE_SCRIPT CXX
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+SCRIPT, CXX = sys.argv[1], sys.argv[2]
+
+# A header used by two sources and included twice: inlined once.
+COMMON = {
+    "lib/util.hpp": '#pragma once\n#include <cstdio>\ninline int twice(int x) { return 2 * x; }\n',
+    "lib/deep.hpp": '#pragma once\n#include "util.hpp"\ninline int four(int x) { return twice(twice(x)); }\n',
+}
+
+CASES = [
+    # name, files, sources in order, expected: ("ok", program output) or ("refused", message part)
+    ("headers once, includes beside the file and under the root",
+     {"a.cpp": '#include "lib/deep.hpp"\n#include "lib/util.hpp"\nint a() { return four(3); }\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/util.hpp"\nint a();\n'
+                  'int main() { std::printf("%d %d\\n", a(), twice(5)); }\n'},
+     ["a.cpp", "main.cpp"], ("ok", "12 10\n")),
+    # The overloads would meet in one file: b's call would pick a's pick(int).
+    ("same internal name in two sources, as overloads",
+     {"a.cpp": 'namespace { int pick(int) { return 1; } }\nint a() { return pick(0); }\n',
+      "b.cpp": 'namespace { int pick(long) { return 2; } }\nint b() { return pick(0); }\n',
+      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
+                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("ok", "1 2\n")),
+    ("same static variable and function in two sources, a header between",
+     {"a.cpp": 'static int counter = 5;\nstatic int get() { return counter; }\nint a() { return get(); }\n',
+      "b.cpp": 'static int counter = 7;\n#include "lib/util.hpp"\n'
+               'static int get() { return twice(counter); }\nint b() { return get(); }\n',
+      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
+                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
+    ("an include that resolves nowhere",
+     {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
+     ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
+    ("a project include inside a conditional",
+     {"main.cpp": '#if 1\n#include "lib/util.hpp"\n#endif\nint main() { return twice(0); }\n'},
+     ["main.cpp"], ("refused", "inside a conditional")),
+    ("a macro left defined for the next source",
+     {"a.cpp": '#define LIMIT 3\nint a() { return LIMIT; }\n',
+      "main.cpp": 'int a();\nint main() { return a() - 3; }\n'},
+     ["a.cpp", "main.cpp"], ("refused", "macro LIMIT")),
+    ("a file-scope using-directive before another source",
+     {"a.cpp": '#include <string>\nusing namespace std;\nint a() { return 0; }\n',
+      "main.cpp": 'int a();\nint main() { return a(); }\n'},
+     ["a.cpp", "main.cpp"], ("refused", "using-directive")),
+    ("a circular include",
+     {"lib/x.hpp": '#include "y.hpp"\n', "lib/y.hpp": '#include "x.hpp"\n',
+      "main.cpp": '#include "lib/x.hpp"\nint main() {}\n'},
+     ["main.cpp"], ("refused", "circular")),
+]
+
+
+def main():
+    failures = []
+    for name, files, sources, (kind, want) in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in {**COMMON, **files}.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w") as f:
+                    f.write(text)
+            out = os.path.join(root, "out", "p.cpp")
+            p = subprocess.run([sys.executable, SCRIPT, "--root", root, "--program", "p",
+                                "--output", out, "--cxx", CXX, *sources],
+                               capture_output=True, text=True)
+            if kind == "refused":
+                if p.returncode == 0 or want not in p.stderr or os.path.exists(out):
+                    failures.append(f"{name}: expected a refusal naming {want!r}, got status "
+                                    f"{p.returncode}: {p.stderr.strip()}")
+                continue
+            if p.returncode != 0:
+                failures.append(f"{name}: refused: {p.stderr.strip()}")
+                continue
+            text = open(out).read()
+            problems = []
+            if not text.startswith("// p: one-file source made from commit "):
+                problems.append("the first line does not name the commit")
+            if '#include "' in text:
+                problems.append("a quoted include is left")
+            if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
+                problems.append("a header or a system include appears twice")
+            exe = os.path.join(root, "p")
+            c = subprocess.run([CXX, "-std=c++20", "-O2", out, "-o", exe], capture_output=True,
+                               text=True)
+            if c.returncode != 0:
+                problems.append(f"does not compile:\n{c.stderr}")
+            else:
+                r = subprocess.run([exe], capture_output=True, text=True)
+                if r.stdout != want:
+                    problems.append(f"printed {r.stdout!r}, expected {want!r}")
+            if problems:
+                failures.append(f"{name}: " + "; ".join(problems))
+    if failures:
+        sys.exit("\n".join(failures))
+    print(f"{len(CASES)} cases: the writer inlines, renames and refuses as it should")
+
+
+if __name__ == "__main__":
+    main()

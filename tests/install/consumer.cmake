@@ -1,0 +1,44 @@
+# Installs the build into a fresh prefix, then configures, builds and runs
+# tests/consumer against it with each compiler given, comparing its output
+# with expected.txt. Arguments: BUILD_DIR, CONSUMER_DIR, WORK_DIR, GENERATOR,
+# COMPILERS (a list).
+function(step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " cmd "${ARGN}")
+    message(FATAL_ERROR "${cmd} failed (${status}):\n${out}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(required bin/vision bin/motif bin/conic include/solvers-toolkit/toolkit/sl.hpp
+                 include/solvers-toolkit/toolkit/cg.hpp
+                 share/cmake/SolversToolkit/SolversToolkitConfig.cmake)
+  if(NOT EXISTS ${prefix}/${required})
+    message(FATAL_ERROR "the install lacks ${required}")
+  endif()
+endforeach()
+
+file(READ ${CONSUMER_DIR}/expected.txt expected)
+foreach(cxx IN LISTS COMPILERS)
+  get_filename_component(name ${cxx} NAME)
+  set(build ${WORK_DIR}/build-${name})
+  step(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+       -DCMAKE_CXX_COMPILER=${cxx} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+  step(${CMAKE_COMMAND} --build ${build})
+  # The flags and the include folder come from the package, not from this tree.
+  file(READ ${build}/compile_commands.json commands)
+  foreach(wanted "-ffp-contract=off" "${prefix}/include/solvers-toolkit")
+    string(FIND "${commands}" "${wanted}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name}: the consumer's compile line lacks ${wanted}:\n${commands}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${build}/consumer RESULT_VARIABLE status OUTPUT_VARIABLE out)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
+    message(FATAL_ERROR "${name}: the consumer exited ${status} and printed\n${out}\nexpected\n${expected}")
+  endif()
+  message(STATUS "${name}: consumer built against the installed package, output as expected")
+endforeach()

@@ -1,0 +1,179 @@
+// EXT::Float80: worked values pinned on every platform, and bit-for-bit
+// agreement with x87 over millions of generated cases where long double is x87.
+#include "toolkit/extended.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "extended_cases.hpp"
+
+namespace {
+
+using EXT::Float80;
+using ext_cases::bitsOf;
+
+struct Pinned {
+  const char* what;
+  Float80 value;
+  std::uint16_t se;
+  std::uint64_t m;
+};
+
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+TEST(Float80, WorkedValuesHaveTheirX87Encodings) {
+  const Float80 inf = Float80(std::numeric_limits<double>::infinity());
+  const Float80 tiny = Float80::fromBits(0, 1);  // the least extended denormal
+  const Pinned cases[] = {
+      {"1 / 3", Float80(1) / 3, 0x3FFD, 0xAAAAAAAAAAAAAAABu},
+      {"2 / 3", Float80(2) / 3, 0x3FFE, 0xAAAAAAAAAAAAAAABu},
+      {"1 / 3 * 3", Float80(1) / 3 * 3, 0x3FFF, kTop},
+      {"1e-9 widened", Float80(1e-9), 0x3FE1, 0x89705F4136B4A800u},
+      {"2^64 - 1 exact", Float80(~std::uint64_t{0}), 0x403E, ~std::uint64_t{0}},
+      {"INT64_MIN exact", Float80(std::numeric_limits<std::int64_t>::min()), 0xC03E, kTop},
+      {"(2^64 - 1) + 1/2 ties to even", Float80(~std::uint64_t{0}) + 0.5, 0x403F, kTop},
+      {"x - x is +0", Float80(-3) - Float80(-3), 0x0000, 0},
+      {"-0 + -0 is -0", Float80(-0.0) + Float80(-0.0), 0x8000, 0},
+      {"0 * -1 is -0", Float80(0) * -1, 0x8000, 0},
+      {"inf - inf is the default NaN", inf - inf, 0xFFFF, 0xC000000000000000u},
+      {"0 / 0 is the default NaN", Float80(0) / 0, 0xFFFF, 0xC000000000000000u},
+      {"0 * inf is the default NaN", Float80(0) * inf, 0xFFFF, 0xC000000000000000u},
+      {"1 / -0 is -inf", Float80(1) / Float80(-0.0), 0xFFFF, kTop},
+      {"least denormal / 2 ties to 0", tiny / 2, 0x0000, 0},
+      {"least denormal * 1.5 rounds to 2 units", tiny * 1.5, 0x0000, 2},
+      {"largest * 2 overflows", Float80::fromBits(0x7FFE, ~std::uint64_t{0}) * 2, 0x7FFF, kTop},
+      {"least double denormal widened", Float80(5e-324), 0x3BCD, kTop},
+      {"NaN operands: the larger significand wins",
+       Float80::fromBits(0xFFFF, 0xC000000000000005u) +
+           Float80::fromBits(0x7FFF, 0xC000000000000001u),
+       0xFFFF, 0xC000000000000005u},
+      {"NaN operands: a quiet one beats a signalling one",
+       Float80::fromBits(0x7FFF, 0x8000000000000009u) *
+           Float80::fromBits(0xFFFF, 0xC000000000000001u),
+       0xFFFF, 0xC000000000000001u},
+      {"NaN operands: equal significands, the positive one",
+       Float80::fromBits(0xFFFF, 0xC000000000000003u) -
+           Float80::fromBits(0x7FFF, 0xC000000000000003u),
+       0x7FFF, 0xC000000000000003u},
+      {"a signalling NaN comes out quieted", Float80::fromBits(0x7FFF, 0x8000000000000001u) / 3,
+       0x7FFF, 0xC000000000000001u},
+      {"unary minus flips a NaN's sign only", -Float80::fromBits(0x7FFF, 0x8000000000000001u),
+       0xFFFF, 0x8000000000000001u},
+  };
+  for (const Pinned& c : cases) {
+    EXPECT_EQ(c.value.signExp(), c.se) << c.what;
+    EXPECT_EQ(c.value.significand(), c.m) << c.what;
+  }
+}
+
+TEST(Float80, RoundsToDoubleLikeX87) {
+  struct Rounding {
+    const char* what;
+    Float80 value;
+    std::uint64_t bits;
+  };
+  const Rounding cases[] = {
+      {"1 / 3", Float80(1) / 3, 0x3FD5555555555555u},
+      {"2^53 + 1 ties to even", Float80(9007199254740993LL), 0x4340000000000000u},
+      {"2^53 + 3 ties up", Float80(9007199254740995LL), 0x4340000000000002u},
+      {"just above a tie", Float80::fromBits(0x3FFF, kTop | 0x401), 0x3FF0000000000001u},
+      {"least double denormal", Float80(5e-324), 0x0000000000000001u},
+      {"half the least denormal ties to 0", Float80(5e-324) / 2, 0x0000000000000000u},
+      {"three halves of it round to 2 units", Float80(5e-324) * 3 / 2, 0x0000000000000002u},
+      {"just below the least normal rounds up to it", Float80::fromBits(0x3C00, ~std::uint64_t{0}),
+       0x0010000000000000u},
+      {"an extended denormal is 0 as a double", Float80::fromBits(0, 12345), 0x0000000000000000u},
+      {"-tiny keeps its sign", -Float80::fromBits(0, 12345), 0x8000000000000000u},
+      {"above the double range overflows", Float80::fromBits(0x43FF, kTop), 0x7FF0000000000000u},
+      {"the largest double rounds up to inf", Float80::fromBits(0x43FE, ~std::uint64_t{0}),
+       0x7FF0000000000000u},
+      {"a NaN keeps its top 52 fraction bits, quieted",
+       Float80::fromBits(0xFFFF, 0x8000000000000801u), 0xFFF8000000000001u},
+      {"the default NaN", Float80(0) / 0, 0xFFF8000000000000u},
+  };
+  for (const Rounding& c : cases) EXPECT_EQ(bitsOf(static_cast<double>(c.value)), c.bits) << c.what;
+}
+
+TEST(Float80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
+  const Float80 nan = Float80(0) / 0, one = Float80(1);
+  EXPECT_FALSE(nan == nan);
+  EXPECT_TRUE(nan != nan);
+  EXPECT_FALSE(nan < one || nan <= one || nan > one || nan >= one || one < nan || one >= nan);
+  EXPECT_TRUE(Float80(0.0) == Float80(-0.0));
+  EXPECT_FALSE(Float80(-0.0) < Float80(0.0));
+  EXPECT_TRUE(Float80(-2) < Float80(-1) && Float80(-1) < Float80::fromBits(0x8000, 1));
+  EXPECT_TRUE(Float80::fromBits(0, 1) > Float80(0.0));
+  EXPECT_TRUE(Float80(1e-9) > Float80(1) / 1000000000);  // the double nearest 1e-9 is above it
+  EXPECT_FALSE(Float80(0.1) * 10 == 1);                  // 1 + 2^-54, exact
+  EXPECT_TRUE(Float80(0.1) * 10 == Float80(1) + Float80(0x1p-54));
+}
+
+TEST(Float80, ConstantsFoldAtCompileTime) {
+  constexpr Float80 third = Float80(1) / 3;
+  static_assert(third.significand() == 0xAAAAAAAAAAAAAAABu);
+  static_assert(static_cast<double>(Float80(0.1) * 10) == 1.0);
+  SUCCEED();
+}
+
+#if EXT_HAVE_X87
+
+// Every kind of case against the native x87 result, bit for bit.
+void compareWithX87(ext_cases::Kind kind, long count, std::uint64_t seed) {
+  ext_cases::Generator gen(seed);
+  long differences = 0;
+  for (long n = 0; n < count; ++n) {
+    const ext_cases::Case c = gen.next(kind);
+    std::uint64_t want[ext_cases::kMaxWords] = {}, got[ext_cases::kMaxWords] = {};
+    ext_cases::evaluate<long double>(c, want);
+    ext_cases::evaluate<Float80>(c, got);
+    bool same = true;
+    for (int k = 0; k < ext_cases::kOutWords[kind]; ++k) same = same && want[k] == got[k];
+    if (!same && ++differences <= 5) {
+      std::string text;
+      char buf[40];
+      for (int k = 0; k < ext_cases::kInWords[kind]; ++k) {
+        std::snprintf(buf, sizeof buf, " %016llx", static_cast<unsigned long long>(c.in[k]));
+        text += buf;
+      }
+      text += " ->";
+      for (int k = 0; k < ext_cases::kOutWords[kind]; ++k) {
+        std::snprintf(buf, sizeof buf, " %016llx/%016llx", static_cast<unsigned long long>(want[k]),
+                      static_cast<unsigned long long>(got[k]));
+        text += buf;
+      }
+      ADD_FAILURE() << ext_cases::kKindNames[kind] << " case " << n << " (x87/software):" << text;
+    }
+  }
+  EXPECT_EQ(differences, 0) << ext_cases::kKindNames[kind] << ": differences in " << count
+                            << " cases";
+}
+
+std::string kindName(const ::testing::TestParamInfo<ext_cases::Kind>& kind) {
+  std::string name = ext_cases::kKindNames[kind.param];
+  for (char& ch : name)
+    if (ch == ' ') ch = '_';
+  return name;
+}
+
+class AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
+
+TEST_P(AgainstX87, SameBitsOverMillionsOfCases) {
+  const ext_cases::Kind kind = GetParam();
+  const bool chain = kind == ext_cases::kVision || kind == ext_cases::kConic;
+  compareWithX87(kind, chain ? 1000000 : 2000000, 20261222 + kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, AgainstX87,
+                         ::testing::Values(ext_cases::kAdd, ext_cases::kSub, ext_cases::kMul,
+                                           ext_cases::kDiv, ext_cases::kToDouble,
+                                           ext_cases::kFromDouble, ext_cases::kFromInt,
+                                           ext_cases::kVision, ext_cases::kConic),
+                         kindName);
+
+#endif
+
+}  // namespace

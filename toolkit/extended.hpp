@@ -1,0 +1,397 @@
+// x87 extended precision, native where the platform has it, in software elsewhere.
+//
+// EXT::Float80    the x87 80-bit format computed with 64/128-bit integers: a 64-bit
+//                 significand with an explicit integer bit, a 15-bit exponent (bias
+//                 16383), round to nearest even, and the behaviour of the default
+//                 control word (every exception masked): extended denormals, signed
+//                 zeros and infinities, overflow to infinity.
+// EXT::Real       "the extended type" the programs and CG compute in: long double
+//                 where it has a 64-bit significand (x86), else Float80. Defining
+//                 SOLVERS_SOFT_EXTENDED takes Float80 everywhere.
+//
+// Both are used the same way, so one source serves both:
+//   EXT::Real(x)               exact, from any integer up to 64 bits or a double
+//   + - * / and unary -        each result rounded once to the 64-bit significand
+//   == != < <= > >=            false when either side is NaN (!= true)
+//   static_cast<double>(v)     round to nearest even, double denormals, overflow to inf
+//     EXT::Real(0.1) * 10 == 1                     false: 1 + 2^-54, exact in 64 bits
+//     static_cast<double>(EXT::Real(0.1) * 10) == 1 true: rounded once, to double
+//
+// NaNs follow the x87 rules: an operation on one NaN returns it quieted (bit 62
+// set); on two, the quiet one when only one is quiet, else the one with the larger
+// significand (the positive one on a tie), quieted; an invalid operation (inf - inf,
+// 0 * inf, 0 / 0, inf / inf) returns the default NaN, negative with significand
+// 0xC000000000000000. Unary minus flips the sign of anything, NaNs included. A
+// double NaN widens quieted; a NaN rounds to a double by keeping its top 52 fraction
+// bits, quieted.
+//
+// Only the encodings x87 itself produces are handled (the integer bit set exactly
+// when the exponent field is not 0); Float80 never makes another.
+// Cost: a few integer operations per + - *, one 128-by-64-bit division per /.
+// Tested bit for bit against x87 (tests/toolkit/extended_test.cpp) and replayed on
+// other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
+#pragma once
+
+#include <bit>
+#include <cfloat>
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
+
+namespace EXT {
+
+class Float80 {
+ public:
+  constexpr Float80() = default;
+  // Exact: every double and every integer of up to 64 bits is a Float80.
+  constexpr Float80(double d) { *this = fromDouble(d); }  // NOLINT: widening, as a double would
+  template <std::integral I>
+  constexpr Float80(I i) {  // NOLINT
+    if constexpr (std::is_signed_v<I>) {
+      const auto v = static_cast<std::int64_t>(i);
+      const std::uint64_t mag =
+          v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+      *this = fromMagnitude(v < 0, mag);
+    } else {
+      *this = fromMagnitude(false, static_cast<std::uint64_t>(i));
+    }
+  }
+
+  // The raw fields: significand with its integer bit, then sign (bit 15) and
+  // exponent (bits 0..14), as x87 stores them.
+  static constexpr Float80 fromBits(std::uint16_t signExp, std::uint64_t significand) {
+    Float80 f;
+    f.m_ = significand;
+    f.se_ = signExp;
+    return f;
+  }
+  constexpr std::uint64_t significand() const { return m_; }
+  constexpr std::uint16_t signExp() const { return se_; }
+
+  constexpr explicit operator double() const;
+
+  constexpr Float80 operator-() const {
+    return fromBits(static_cast<std::uint16_t>(se_ ^ 0x8000u), m_);
+  }
+
+  friend constexpr Float80 operator+(Float80 a, Float80 b) { return add(a, b, false); }
+  friend constexpr Float80 operator-(Float80 a, Float80 b) { return add(a, b, true); }
+  friend constexpr Float80 operator*(Float80 a, Float80 b) { return mul(a, b); }
+  friend constexpr Float80 operator/(Float80 a, Float80 b) { return div(a, b); }
+  constexpr Float80& operator+=(Float80 b) { return *this = *this + b; }
+  constexpr Float80& operator-=(Float80 b) { return *this = *this - b; }
+  constexpr Float80& operator*=(Float80 b) { return *this = *this * b; }
+  constexpr Float80& operator/=(Float80 b) { return *this = *this / b; }
+
+  friend constexpr bool operator==(Float80 a, Float80 b) { return compare(a, b) == 0; }
+  friend constexpr bool operator<(Float80 a, Float80 b) { return compare(a, b) == -1; }
+  friend constexpr bool operator>(Float80 a, Float80 b) { return compare(a, b) == 1; }
+  friend constexpr bool operator<=(Float80 a, Float80 b) {
+    const int c = compare(a, b);
+    return c == 0 || c == -1;
+  }
+  friend constexpr bool operator>=(Float80 a, Float80 b) {
+    const int c = compare(a, b);
+    return c == 0 || c == 1;
+  }
+  // != is the negation of ==: true with a NaN.
+
+ private:
+  using u128 = unsigned __int128;
+  static constexpr int kBias = 16383;
+  static constexpr std::uint16_t kMaxExp = 0x7FFF;
+  static constexpr std::uint64_t kInt = std::uint64_t{1} << 63;  // the integer bit
+  static constexpr std::uint64_t kQuiet = std::uint64_t{1} << 62;
+
+  std::uint64_t m_ = 0;
+  std::uint16_t se_ = 0;
+
+  constexpr bool neg() const { return (se_ & 0x8000u) != 0; }
+  constexpr int exp() const { return se_ & 0x7FFF; }
+  constexpr bool isNaN() const { return exp() == kMaxExp && (m_ << 1) != 0; }
+  constexpr bool isInf() const { return exp() == kMaxExp && (m_ << 1) == 0; }
+
+  static constexpr Float80 pack(bool neg, int exp, std::uint64_t m) {
+    return fromBits(static_cast<std::uint16_t>((neg ? 0x8000u : 0u) | static_cast<unsigned>(exp)),
+                    m);
+  }
+  static constexpr Float80 inf(bool neg) { return pack(neg, kMaxExp, kInt); }
+  static constexpr Float80 defaultNaN() { return pack(true, kMaxExp, kInt | kQuiet); }
+
+  static constexpr Float80 fromMagnitude(bool neg, std::uint64_t mag) {
+    if (mag == 0) return Float80{};  // +0, as fild gives for 0
+    const int lz = std::countl_zero(mag);
+    return pack(neg, kBias + 63 - lz, mag << lz);
+  }
+
+  static constexpr Float80 fromDouble(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const bool neg = (bits >> 63) != 0;
+    const int e = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
+    if (e == 0x7FF) return pack(neg, kMaxExp, kInt | (frac << 11) | (frac != 0 ? kQuiet : 0));
+    if (e == 0) {
+      if (frac == 0) return pack(neg, 0, 0);
+      const int lz = std::countl_zero(frac);  // 12 or more
+      return pack(neg, kBias - 1023 - 52 + 63 - lz + 1, frac << lz);
+    }
+    return pack(neg, e - 1023 + kBias, kInt | (frac << 11));
+  }
+
+  // The exponent field of x taken as a value: denormals and zeros count as 1.
+  static constexpr int effExp(Float80 x) { return x.exp() == 0 ? 1 : x.exp(); }
+
+  // x87's choice between NaN operands; at least one of a, b is a NaN.
+  static constexpr Float80 propagate(Float80 a, Float80 b) {
+    const bool an = a.isNaN(), bn = b.isNaN();
+    const Float80 qa = fromBits(a.se_, a.m_ | kQuiet), qb = fromBits(b.se_, b.m_ | kQuiet);
+    if (!bn) return qa;
+    if (!an) return qb;
+    const bool aq = (a.m_ & kQuiet) != 0, bq = (b.m_ & kQuiet) != 0;
+    if (aq != bq) return aq ? qa : qb;
+    if (qa.m_ != qb.m_) return qa.m_ > qb.m_ ? qa : qb;
+    return a.neg() ? qb : qa;
+  }
+
+  static constexpr u128 shiftRightJam(u128 x, int n) {
+    if (n <= 0) return x;
+    if (n >= 128) return x != 0 ? 1 : 0;
+    return (x >> n) | ((x << (128 - n)) != 0 ? 1 : 0);
+  }
+
+  // Rounds sig * 2^(exp - kBias - 127) to the format: the significand is the top
+  // 64 bits once normalised, bit 63 below them the rounding bit, the rest sticky.
+  static constexpr Float80 roundPack(bool neg, int exp, u128 sig) {
+    if (sig == 0) return pack(neg, 0, 0);
+    const auto hiWord = static_cast<std::uint64_t>(sig >> 64);
+    const int lz = hiWord != 0 ? std::countl_zero(hiWord)
+                               : 64 + std::countl_zero(static_cast<std::uint64_t>(sig));
+    sig <<= lz;
+    exp -= lz;
+    bool tiny = false;
+    if (exp < 1) {  // below the normal range: round once at the denormal position
+      sig = shiftRightJam(sig, 1 - exp);
+      exp = 1;
+      tiny = true;
+    }
+    auto hi = static_cast<std::uint64_t>(sig >> 64);
+    const auto lo = static_cast<std::uint64_t>(sig);
+    if (lo > kInt || (lo == kInt && (hi & 1) != 0)) {
+      ++hi;
+      if (hi == 0) {  // carried out: 1.111...1 rounded up to 10.000...0
+        hi = kInt;
+        ++exp;
+      }
+    }
+    if (tiny) return pack(neg, (hi & kInt) != 0 ? 1 : 0, hi);
+    if (exp >= kMaxExp) return inf(neg);
+    return pack(neg, exp, hi);
+  }
+
+  // The common cases inline: both normal and finite, the exponents less than 64
+  // apart, a result that stays normal; or one operand zero and the other not
+  // a NaN. Everything else takes addSlow.
+  static constexpr Float80 add(Float80 a, Float80 b, bool subtract) {
+    const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
+    const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
+    if (b.m_ == 0 && a.m_ != 0 && ea != kMaxExp) return a;  // x + 0 = x, denormals included
+    if (a.m_ == 0 && b.m_ != 0 && eb != kMaxExp) return fromBits(seb, b.m_);
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      const bool aBig = ea > eb || (ea == eb && a.m_ >= b.m_);
+      const unsigned eBig = aBig ? ea : eb, diff = aBig ? ea - eb : eb - ea;
+      const std::uint64_t mBig = aBig ? a.m_ : b.m_, mSmall = aBig ? b.m_ : a.m_;
+      if (diff < 64) {
+        const bool neg = ((aBig ? a.se_ : seb) & 0x8000u) != 0;
+        const u128 big = static_cast<u128>(mBig) << 63;
+        const u128 small = (static_cast<u128>(mSmall) << 63) >> diff;  // nothing lost
+        const u128 sum = ((a.se_ ^ seb) & 0x8000u) == 0 ? big + small : big - small;
+        if (sum == 0) return Float80{};  // x - x is +0 when rounding to nearest
+        const auto hiWord = static_cast<std::uint64_t>(sum >> 64);
+        if (hiWord != 0) {  // cancelled no further than the top word
+          const int lz = std::countl_zero(hiWord);
+          int exp = static_cast<int>(eBig) + 1 - lz;
+          if (exp >= 1) {
+            const u128 norm = sum << lz;
+            auto hi = static_cast<std::uint64_t>(norm >> 64);
+            const auto lo = static_cast<std::uint64_t>(norm);
+            hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
+            if (hi == 0) {
+              hi = kInt;
+              ++exp;
+            }
+            if (exp >= kMaxExp) return inf(neg);
+            return pack(neg, exp, hi);
+          }
+        }
+      }
+    }
+    return addSlow(a, b, subtract);
+  }
+
+  [[gnu::noinline]] static constexpr Float80 addSlow(Float80 a, Float80 b, bool subtract) {
+    if (a.isNaN() || b.isNaN()) return propagate(a, b);
+    if (subtract) b.se_ ^= 0x8000u;
+    if (a.exp() == kMaxExp) {
+      if (b.exp() == kMaxExp && a.neg() != b.neg()) return defaultNaN();
+      return a;
+    }
+    if (b.exp() == kMaxExp) return b;
+    int ea = effExp(a), eb = effExp(b);
+    if (ea < eb || (ea == eb && a.m_ < b.m_)) {
+      const Float80 t = a;
+      a = b;
+      b = t;
+      const int te = ea;
+      ea = eb;
+      eb = te;
+    }
+    // |a| >= |b|. Significands sit one bit below the top, leaving room for a carry.
+    const u128 ma = static_cast<u128>(a.m_) << 63;
+    const u128 mb = shiftRightJam(static_cast<u128>(b.m_) << 63, ea - eb);
+    if (a.neg() == b.neg()) return roundPack(a.neg(), ea + 1, ma + mb);
+    if (ma == mb) return pack(false, 0, 0);  // x - x is +0 when rounding to nearest
+    return roundPack(a.neg(), ea + 1, ma - mb);
+  }
+
+  // Inline when both are normal and finite and the product stays normal.
+  static constexpr Float80 mul(Float80 a, Float80 b) {
+    const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      const u128 p = static_cast<u128>(a.m_) * b.m_;  // top bit at 127 or 126
+      const int top = static_cast<int>(p >> 127);
+      int exp = static_cast<int>(ea + eb) - kBias + top;
+      if (exp >= 1 && exp < kMaxExp) {
+        const u128 norm = p << (1 - top);
+        auto hi = static_cast<std::uint64_t>(norm >> 64);
+        const auto lo = static_cast<std::uint64_t>(norm);
+        hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
+        if (hi == 0) {
+          hi = kInt;
+          ++exp;
+        }
+        const bool neg = ((a.se_ ^ b.se_) & 0x8000u) != 0;
+        if (exp >= kMaxExp) return inf(neg);
+        return pack(neg, exp, hi);
+      }
+    }
+    return mulSlow(a, b);
+  }
+
+  [[gnu::noinline]] static constexpr Float80 mulSlow(Float80 a, Float80 b) {
+    if (a.isNaN() || b.isNaN()) return propagate(a, b);
+    const bool neg = a.neg() != b.neg();
+    if (a.exp() == kMaxExp || b.exp() == kMaxExp) {
+      if (a.m_ == 0 || b.m_ == 0) return defaultNaN();  // inf * 0
+      return inf(neg);
+    }
+    if (a.m_ == 0 || b.m_ == 0) return pack(neg, 0, 0);
+    const u128 p = static_cast<u128>(a.m_) * b.m_;
+    return roundPack(neg, effExp(a) + effExp(b) - kBias + 1, p);
+  }
+
+  static constexpr Float80 div(Float80 a, Float80 b) {
+    if (a.isNaN() || b.isNaN()) return propagate(a, b);
+    const bool neg = a.neg() != b.neg();
+    if (a.exp() == kMaxExp) return b.exp() == kMaxExp ? defaultNaN() : inf(neg);
+    if (b.exp() == kMaxExp) return pack(neg, 0, 0);
+    if (b.m_ == 0) return a.m_ == 0 ? defaultNaN() : inf(neg);  // x / 0 with the trap masked
+    if (a.m_ == 0) return pack(neg, 0, 0);
+    int ea = effExp(a), eb = effExp(b);
+    std::uint64_t ma = a.m_, mb = b.m_;
+    const int la = std::countl_zero(ma), lb = std::countl_zero(mb);
+    ma <<= la;
+    mb <<= lb;
+    ea -= la;
+    eb -= lb;
+    // A 64-bit quotient of the normalised significands, then what the remainder
+    // says of the rest: zero, below a half, a half, above a half.
+    int exp = ea - eb + kBias;
+    u128 num = static_cast<u128>(ma) << 63;
+    if (ma < mb) {
+      num <<= 1;
+      --exp;
+    }
+    std::uint64_t q = 0, r = 0;
+    divide(num, mb, q, r);
+    std::uint64_t rest = 0;
+    if (r != 0) {
+      // 2r against mb without overflow: r < mb < 2^64.
+      const bool half = r == mb - r, above = r > mb - r;
+      rest = half ? kInt : above ? kInt | 1 : 1;
+    }
+    return roundPack(neg, exp, (static_cast<u128>(q) << 64) | rest);
+  }
+
+  // num / d and its remainder, for a quotient below 2^64 (num < d * 2^64).
+  static constexpr void divide(u128 num, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {  // one divq instead of the library's 128-bit division
+      std::uint64_t hi = static_cast<std::uint64_t>(num >> 64),
+                    lo = static_cast<std::uint64_t>(num);
+      __asm__("divq %[d]" : "+a"(lo), "+d"(hi) : [d] "r"(d) : "cc");
+      q = lo;
+      r = hi;
+      return;
+    }
+#endif
+    q = static_cast<std::uint64_t>(num / d);
+    r = static_cast<std::uint64_t>(num - static_cast<u128>(q) * d);
+  }
+
+  // -1, 0, 1 for less, equal, greater; 2 when unordered.
+  static constexpr int compare(Float80 a, Float80 b) {
+    if (a.isNaN() || b.isNaN()) return 2;
+    if (a.m_ == 0 && b.m_ == 0) return 0;  // +0 == -0
+    if (a.neg() != b.neg()) return a.neg() ? -1 : 1;
+    const u128 ka = (static_cast<u128>(a.exp()) << 64) | a.m_;
+    const u128 kb = (static_cast<u128>(b.exp()) << 64) | b.m_;
+    if (ka == kb) return 0;
+    return (ka < kb) != a.neg() ? -1 : 1;
+  }
+};
+
+constexpr Float80::operator double() const {
+  const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
+  if (exp() == kMaxExp) {
+    if (isInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
+                                 ((m_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
+  }
+  if (m_ == 0) return std::bit_cast<double>(sign);
+  int e = effExp(*this);
+  const int lz = std::countl_zero(m_);
+  std::uint64_t m = m_ << lz;
+  e -= lz;
+  // value = m * 2^(e - kBias - 63); the double's biased exponent for m's top bit:
+  int de = e - kBias + 1023;
+  std::uint64_t bits = 0;
+  if (de >= 1) {
+    // Keep 53 bits, round on the 11 below; a carry into the exponent field
+    // (up to infinity) comes out of the addition by itself.
+    std::uint64_t keep = m >> 11;
+    const std::uint64_t low = m & 0x7FF;
+    if (low > 0x400 || (low == 0x400 && (keep & 1) != 0)) ++keep;
+    if (de >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    bits = (static_cast<std::uint64_t>(de - 1) << 52) + keep;
+  } else {
+    // A double denormal: the value in units of 2^-1074 is m >> (11 + 1 - de).
+    const int shift = 12 - de;
+    if (shift >= 66) return std::bit_cast<double>(sign);    // below half the least denormal
+    const u128 wide = static_cast<u128>(m) << 64 >> shift;  // keeps every bit below
+    std::uint64_t keep = static_cast<std::uint64_t>(wide >> 64);
+    const auto low = static_cast<std::uint64_t>(wide);
+    if (low > kInt || (low == kInt && (keep & 1) != 0)) ++keep;
+    bits = keep;  // reaching 2^52 makes the least normal double by itself
+  }
+  return std::bit_cast<double>(sign | bits);
+}
+
+#if defined(SOLVERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+using Real = Float80;
+inline constexpr bool kSoftware = true;
+#else
+using Real = long double;
+inline constexpr bool kSoftware = false;
+#endif
+
+}  // namespace EXT
