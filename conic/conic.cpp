@@ -1,6 +1,5 @@
 #include "conic/conic.hpp"
 
-
 namespace conic {
 
 constinit Conic C1{};
