@@ -1,12 +1,13 @@
 # Runs PROGRAM in WORKDIR on a copy of INPUT and prints its answers: the file
 # OUTPUT, or standard output when OUTPUT is "-". Fails unless the program
 # exits with status 0 and its answers are the file EXPECTED byte for byte.
+# EMULATOR, when not empty, runs the program (a cross build).
 get_filename_component(name "${PROGRAM}" NAME)
 get_filename_component(input_name "${INPUT}" NAME)
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 file(COPY "${INPUT}" DESTINATION "${WORKDIR}")
-execute_process(COMMAND "${PROGRAM}" WORKING_DIRECTORY "${WORKDIR}"
+execute_process(COMMAND ${EMULATOR} "${PROGRAM}" WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE stdout_text)
 if(NOT OUTPUT STREQUAL "-")
   file(READ "${WORKDIR}/${OUTPUT}" answers)
