@@ -33,7 +33,7 @@ std::string slurp(std::FILE* f) {
 
 // run() on `input` read through a stream that fails with EIO at `failAt`.
 Outcome runFailingAt(const std::string& input, std::size_t failAt) {
-  std::FILE* in = conic_test::failingInput(input, failAt);
+  std::FILE* in = testing_support::failingInput(input, failAt, /*once=*/false);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   conic::reset();
@@ -136,8 +136,8 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
   for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
                                   std::size_t{70001}, std::size_t{150000}}) {
     SCOPED_TRACE("bytes taken: " + std::to_string(limit));
-    conic_test::Sink sink{"", limit};
-    std::FILE* out = conic_test::failingOutput(sink);
+    std::string written;
+    std::FILE* out = testing_support::failingOutput(&written, limit);
     std::FILE* in = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::fputs(input.c_str(), in);
@@ -161,10 +161,10 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     } else {
       EXPECT_NE(message.find("none of the 100000 was written\n"), std::string::npos) << message;
     }
-    EXPECT_LE(2 * claimed, static_cast<long long>(sink.written.size()));
-    EXPECT_EQ(sink.written.size(), limit);
-    for (std::size_t i = 0; i < sink.written.size(); ++i)
-      ASSERT_EQ(sink.written[i], i % 2 == 0 ? 'Y' : '\n');
+    EXPECT_LE(2 * claimed, static_cast<long long>(written.size()));
+    EXPECT_EQ(written.size(), limit);
+    for (std::size_t i = 0; i < written.size(); ++i)
+      ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
   }
 }
 

@@ -43,7 +43,7 @@ Outcome runVia(Run run, const std::string& input, Via via, std::size_t failAt) {
   } else if (via == Via::kMemory) {
     in = fmemopen(copy.data(), copy.size(), "r");
   } else {
-    in = conic_test::failingInput(input, failAt);
+    in = testing_support::failingInput(input, failAt, /*once=*/false);
   }
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
