@@ -163,8 +163,7 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     }
     EXPECT_LE(2 * claimed, static_cast<long long>(written.size()));
     EXPECT_EQ(written.size(), limit);
-    for (std::size_t i = 0; i < written.size(); ++i)
-      ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
+    for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
   }
 }
 
