@@ -55,6 +55,16 @@ std::FILE* openOrDie(const std::string& path, const char* mode) {
   return f;
 }
 
+// One whole run of the program from the file at `in_path` to `out_path`.
+void wholeRun(const std::string& in_path, const std::string& out_path) {
+  vision::reset();
+  std::FILE* in = openOrDie(in_path, "r");
+  std::FILE* out = openOrDie(out_path, "w");
+  if (vision::run(in, out, stderr) != 0) std::exit(1);
+  std::fclose(in);
+  std::fclose(out);
+}
+
 volatile std::int64_t sink;
 
 // n heights across the 32-bit range and q queries, half within the range of
@@ -94,14 +104,7 @@ int curve(const std::string& dir, const std::vector<int>& sizes) {
     std::vector<std::int32_t> heights;
     std::vector<std::int64_t> queries;
     writeInput(in_path, n, q, heights, queries);
-    const double t_run = seconds([&] {
-      vision::reset();
-      std::FILE* in = openOrDie(in_path, "r");
-      std::FILE* out = openOrDie(out_path, "w");
-      if (vision::run(in, out, stderr) != 0) std::exit(1);
-      std::fclose(in);
-      std::fclose(out);
-    });
+    const double t_run = seconds([&] { wholeRun(in_path, out_path); });
     const double t_elim = seconds([&] {
       vision::reset();
       vision::n = n;
@@ -223,14 +226,6 @@ int main(int argc, char** argv) {
   // 4. The whole run against its I/O floor: the same reads and the same
   // flushed lines, nothing computed. Alternated, so that a change in the
   // machine's load hits both alike.
-  auto wholeRun = [&] {
-    vision::reset();
-    std::FILE* in = openOrDie(in_path, "r");
-    std::FILE* out = openOrDie(out_path, "w");
-    if (vision::run(in, out, stderr) != 0) std::exit(1);
-    std::fclose(in);
-    std::fclose(out);
-  };
   auto ioFloor = [&] {
     std::FILE* in = openOrDie(in_path, "r");
     std::FILE* out = openOrDie(out_path, "w");
@@ -248,7 +243,7 @@ int main(int argc, char** argv) {
   double t_run = 1e300;
   double t_floor = 1e300;
   for (int i = 0; i < kRepeat; ++i) {
-    t_run = std::min(t_run, seconds1(wholeRun));
+    t_run = std::min(t_run, seconds1([&] { wholeRun(in_path, out_path); }));
     t_floor = std::min(t_floor, seconds1(ioFloor));
   }
 

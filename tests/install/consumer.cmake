@@ -2,13 +2,7 @@
 # tests/consumer against it with each compiler given, comparing its output
 # with expected.txt. Arguments: BUILD_DIR, CONSUMER_DIR, WORK_DIR, GENERATOR,
 # COMPILERS (a list).
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " cmd "${ARGN}")
-    message(FATAL_ERROR "${cmd} failed (${status}):\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)

@@ -13,6 +13,7 @@
 #include "failing_stream.hpp"
 #include "motif/motif.hpp"
 #include "run_text.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -21,13 +22,7 @@ using motif_test::runStream;
 using motif_test::runText;
 using testing_support::failingInput;
 using testing_support::failingOutput;
-
-// The first `lines` lines of `text`.
-std::string firstLines(const std::string& text, int lines) {
-  std::size_t end = 0;
-  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-  return text.substr(0, end);
-}
+using testing_support::firstLines;
 
 std::int64_t powMod(std::int64_t b, int e) {
   std::int64_t r = 1;

@@ -7,23 +7,18 @@
 
 #include "failing_stream.hpp"
 #include "program_runner.hpp"
+#include "text.hpp"
 #include "vision_harness.hpp"
 
 namespace {
 
 using testing_support::failingInput;
 using testing_support::failingOutput;
+using testing_support::firstLines;
 using testing_support::runProgram;
 using testing_support::TempDir;
 using vision_testing::runOn;
 using vision_testing::runOnStream;
-
-// The first `lines` lines of `text`.
-std::string firstLines(const std::string& text, int lines) {
-  std::size_t end = 0;
-  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
-  return text.substr(0, end);
-}
 
 TEST(VisionProgram, WorkedExample) {
   TempDir dir;
