@@ -247,9 +247,11 @@ class Float80 {
         std::uint64_t hi = 0, rest = 0;  // the result's significand, and the bits below it
         if (((a.se_ ^ seb) & 0x8000u) == 0) {
           const std::uint64_t sum = mBig + small;
-          const unsigned carry = sum < mBig;  // one place up; the sum's last bit goes below
-          hi = carry != 0 ? (sum >> 1) | kInt : sum;
-          rest = carry != 0 ? (sum << 63) | (lost >> 1) | (lost & 1) : lost;
+          // A carry moves one place up, the sum's last bit going below; by
+          // masks, as carries are data.
+          const std::uint64_t carry = sum < mBig;
+          hi = (sum >> carry) | (carry << 63);
+          rest = (lost >> carry) | (lost & carry) | ((sum << 63) & (0 - carry));
           exp += static_cast<int>(carry);
         } else {
           // mBig 2^64 - mSmall 2^(64 - diff) exactly, as top:low words.
