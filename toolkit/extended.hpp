@@ -234,12 +234,15 @@ class Float80 {
     const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
     const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
     if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
-      const bool aBig = ea > eb || (ea == eb && a.m_ >= b.m_);
-      const unsigned diff = aBig ? ea - eb : eb - ea;
+      // Which is larger is data too: selected by masks.
+      const bool aBig = (ea > eb) | ((ea == eb) & (a.m_ >= b.m_));
+      const std::uint64_t big = 0 - static_cast<std::uint64_t>(aBig);
+      const std::uint64_t mBig = b.m_ ^ ((a.m_ ^ b.m_) & big), mSmall = a.m_ ^ b.m_ ^ mBig;
+      const unsigned eBig = eb ^ ((ea ^ eb) & static_cast<unsigned>(big)),
+                     diff = eBig - (ea ^ eb ^ eBig);
       if (diff < 64) {
-        int exp = static_cast<int>(aBig ? ea : eb);
-        const std::uint64_t mBig = aBig ? a.m_ : b.m_, mSmall = aBig ? b.m_ : a.m_;
-        const bool neg = ((aBig ? a.se_ : seb) & 0x8000u) != 0;
+        int exp = static_cast<int>(eBig);
+        const bool neg = ((seb ^ ((a.se_ ^ seb) & static_cast<unsigned>(big))) & 0x8000u) != 0;
         // The smaller significand aligned: whole units of the larger one's last
         // place, and the bits shifted out, at the top of a word.
         const std::uint64_t small = mSmall >> diff;
