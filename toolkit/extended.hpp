@@ -322,9 +322,11 @@ class Float80 {
       const int top = static_cast<int>(p >> 127);
       int exp = static_cast<int>(ea + eb) - kBias + top;
       if (exp >= 1 && exp < kMaxExp) {
-        const u128 norm = p << (1 - top);
-        auto hi = static_cast<std::uint64_t>(norm >> 64);
-        const auto lo = static_cast<std::uint64_t>(norm);
+        // Up one place when the top bit is clear, in 64-bit words.
+        const auto shift = static_cast<unsigned>(1 - top);
+        const auto pHi = static_cast<std::uint64_t>(p >> 64), pLo = static_cast<std::uint64_t>(p);
+        auto hi = (pHi << shift) | ((pLo >> 63) & shift);
+        const auto lo = pLo << shift;
         hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
         if (hi == 0) {
           hi = kInt;
@@ -335,6 +337,9 @@ class Float80 {
         return pack(neg, exp, hi);
       }
     }
+    // A zero times anything finite: a signed zero, without the call.
+    if ((a.m_ == 0 && eb != kMaxExp) | (b.m_ == 0 && ea != kMaxExp))
+      return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
     return mulSlow(a, b);
   }
 
