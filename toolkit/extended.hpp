@@ -106,6 +106,44 @@ class Float80 {
   std::uint64_t m_ = 0;
   std::uint16_t se_ = 0;
 
+  // Every value the inline conversion leaves: NaNs, infinities, zeros,
+  // denormals, and values out of the double's normal range.
+  [[gnu::noinline]] constexpr double toDoubleSlow() const {
+    const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
+    if (exp() == kMaxExp) {
+      if (isInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+      return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
+                                   ((m_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
+    }
+    if (m_ == 0) return std::bit_cast<double>(sign);
+    int e = effExp(*this);
+    const int lz = std::countl_zero(m_);
+    std::uint64_t m = m_ << lz;
+    e -= lz;
+    // value = m * 2^(e - kBias - 63); the double's biased exponent for m's top bit:
+    int de = e - kBias + 1023;
+    std::uint64_t bits = 0;
+    if (de >= 1) {
+      // Keep 53 bits, round on the 11 below; a carry into the exponent field
+      // (up to infinity) comes out of the addition by itself.
+      std::uint64_t keep = m >> 11;
+      const std::uint64_t low = m & 0x7FF;
+      if (low > 0x400 || (low == 0x400 && (keep & 1) != 0)) ++keep;
+      if (de >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+      bits = (static_cast<std::uint64_t>(de - 1) << 52) + keep;
+    } else {
+      // A double denormal: the value in units of 2^-1074 is m >> (11 + 1 - de).
+      const int shift = 12 - de;
+      if (shift >= 66) return std::bit_cast<double>(sign);    // below half the least denormal
+      const u128 wide = static_cast<u128>(m) << 64 >> shift;  // keeps every bit below
+      std::uint64_t keep = static_cast<std::uint64_t>(wide >> 64);
+      const auto low = static_cast<std::uint64_t>(wide);
+      if (low > kInt || (low == kInt && (keep & 1) != 0)) ++keep;
+      bits = keep;  // reaching 2^52 makes the least normal double by itself
+    }
+    return std::bit_cast<double>(sign | bits);
+  }
+
   constexpr bool neg() const { return (se_ & 0x8000u) != 0; }
   constexpr int exp() const { return se_ & 0x7FFF; }
   constexpr bool isNaN() const { return exp() == kMaxExp && (m_ << 1) != 0; }
@@ -188,43 +226,66 @@ class Float80 {
     return pack(neg, exp, hi);
   }
 
-  // The common cases inline: both normal and finite, the exponents less than 64
-  // apart, a result that stays normal; or one operand zero and the other not
-  // a NaN. Everything else takes addSlow.
+  // The common cases inline, in 64-bit words: both normal and finite, the
+  // exponents less than 64 apart and a result that stays normal, or 66 and more
+  // apart (the smaller one then moves nothing); or one operand zero and the
+  // other not a NaN. Everything else takes addSlow.
   static constexpr Float80 add(Float80 a, Float80 b, bool subtract) {
     const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
     const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      // Which is larger is data too: selected by masks.
+      const bool aBig = (ea > eb) | ((ea == eb) & (a.m_ >= b.m_));
+      const std::uint64_t big = 0 - static_cast<std::uint64_t>(aBig);
+      const std::uint64_t mBig = b.m_ ^ ((a.m_ ^ b.m_) & big), mSmall = a.m_ ^ b.m_ ^ mBig;
+      const unsigned eBig = eb ^ ((ea ^ eb) & static_cast<unsigned>(big)),
+                     diff = eBig - (ea ^ eb ^ eBig);
+      if (diff < 64) {
+        int exp = static_cast<int>(eBig);
+        const bool neg = ((seb ^ ((a.se_ ^ seb) & static_cast<unsigned>(big))) & 0x8000u) != 0;
+        // The smaller significand aligned: whole units of the larger one's last
+        // place, and the bits shifted out, at the top of a word.
+        const std::uint64_t small = mSmall >> diff;
+        const std::uint64_t lost = (mSmall << (63 - diff)) << 1;
+        std::uint64_t hi = 0, rest = 0;  // the result's significand, and the bits below it
+        if (((a.se_ ^ seb) & 0x8000u) == 0) {
+          const std::uint64_t sum = mBig + small;
+          // A carry moves one place up, the sum's last bit going below; by
+          // masks, as carries are data.
+          const std::uint64_t carry = sum < mBig;
+          hi = (sum >> carry) | (carry << 63);
+          rest = (lost >> carry) | (lost & carry) | ((sum << 63) & (0 - carry));
+          exp += static_cast<int>(carry);
+        } else {
+          // mBig 2^64 - mSmall 2^(64 - diff) exactly, as top:low words.
+          const std::uint64_t low = 0 - lost;
+          const std::uint64_t top = mBig - small - (lost != 0 ? 1 : 0);
+          if (top == 0) {
+            if (low == 0) return Float80{};  // x - x is +0 when rounding to nearest
+            return addSlow(a, b, subtract);
+          }
+          // More than one place cancels only when diff < 2, and then low has
+          // at most its top bit: the shift loses nothing.
+          const int lz = std::countl_zero(top);
+          hi = (top << lz) | ((low >> 1) >> (63 - lz));
+          rest = low << lz;
+          exp -= lz;
+          if (exp < 1) return addSlow(a, b, subtract);
+        }
+        hi += static_cast<std::uint64_t>((rest > kInt) | ((rest == kInt) & ((hi & 1) != 0)));
+        if (hi == 0) {  // carried out: 1.111...1 rounded up to 10.000...0
+          hi = kInt;
+          ++exp;
+        }
+        if (exp >= kMaxExp) return inf(neg);
+        return pack(neg, exp, hi);
+      }
+      // Below a quarter of the larger one's last place, even where the
+      // larger one is a power of two and a difference falls a binade.
+      if (diff >= 66) return aBig ? a : fromBits(seb, b.m_);
+    }
     if (b.m_ == 0 && a.m_ != 0 && ea != kMaxExp) return a;  // x + 0 = x, denormals included
     if (a.m_ == 0 && b.m_ != 0 && eb != kMaxExp) return fromBits(seb, b.m_);
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
-      const bool aBig = ea > eb || (ea == eb && a.m_ >= b.m_);
-      const unsigned eBig = aBig ? ea : eb, diff = aBig ? ea - eb : eb - ea;
-      const std::uint64_t mBig = aBig ? a.m_ : b.m_, mSmall = aBig ? b.m_ : a.m_;
-      if (diff < 64) {
-        const bool neg = ((aBig ? a.se_ : seb) & 0x8000u) != 0;
-        const u128 big = static_cast<u128>(mBig) << 63;
-        const u128 small = (static_cast<u128>(mSmall) << 63) >> diff;  // nothing lost
-        const u128 sum = ((a.se_ ^ seb) & 0x8000u) == 0 ? big + small : big - small;
-        if (sum == 0) return Float80{};  // x - x is +0 when rounding to nearest
-        const auto hiWord = static_cast<std::uint64_t>(sum >> 64);
-        if (hiWord != 0) {  // cancelled no further than the top word
-          const int lz = std::countl_zero(hiWord);
-          int exp = static_cast<int>(eBig) + 1 - lz;
-          if (exp >= 1) {
-            const u128 norm = sum << lz;
-            auto hi = static_cast<std::uint64_t>(norm >> 64);
-            const auto lo = static_cast<std::uint64_t>(norm);
-            hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
-            if (hi == 0) {
-              hi = kInt;
-              ++exp;
-            }
-            if (exp >= kMaxExp) return inf(neg);
-            return pack(neg, exp, hi);
-          }
-        }
-      }
-    }
     return addSlow(a, b, subtract);
   }
 
@@ -261,9 +322,11 @@ class Float80 {
       const int top = static_cast<int>(p >> 127);
       int exp = static_cast<int>(ea + eb) - kBias + top;
       if (exp >= 1 && exp < kMaxExp) {
-        const u128 norm = p << (1 - top);
-        auto hi = static_cast<std::uint64_t>(norm >> 64);
-        const auto lo = static_cast<std::uint64_t>(norm);
+        // Up one place when the top bit is clear, in 64-bit words.
+        const auto shift = static_cast<unsigned>(1 - top);
+        const auto pHi = static_cast<std::uint64_t>(p >> 64), pLo = static_cast<std::uint64_t>(p);
+        auto hi = (pHi << shift) | ((pLo >> 63) & shift);
+        const auto lo = pLo << shift;
         hi += static_cast<std::uint64_t>((lo > kInt) | ((lo == kInt) & ((hi & 1) != 0)));
         if (hi == 0) {
           hi = kInt;
@@ -274,6 +337,9 @@ class Float80 {
         return pack(neg, exp, hi);
       }
     }
+    // A zero times anything finite: a signed zero, without the call.
+    if ((a.m_ == 0 && eb != kMaxExp) | (b.m_ == 0 && ea != kMaxExp))
+      return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
     return mulSlow(a, b);
   }
 
@@ -289,7 +355,33 @@ class Float80 {
     return roundPack(neg, effExp(a) + effExp(b) - kBias + 1, p);
   }
 
+  // Inline when both are normal and finite and the quotient stays normal: the
+  // significands are normalised already, so one divq and one rounding step.
   static constexpr Float80 div(Float80 a, Float80 b) {
+    const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+      const unsigned below = a.m_ < b.m_;
+      int exp = static_cast<int>(ea) - static_cast<int>(eb) + kBias - static_cast<int>(below);
+      if (exp >= 1 && exp < kMaxExp) {
+        std::uint64_t q = 0, r = 0;  // q has its top bit set
+        divide(static_cast<u128>(a.m_) << (63 + below), b.m_, q, r);
+        // Up when the remainder is above half the divisor, or a half and q odd
+        // (r < b.m_, so b.m_ - r does not wrap; r == 0 is below).
+        const std::uint64_t other = b.m_ - r;
+        q += static_cast<std::uint64_t>((r > other) | ((r == other) & ((q & 1) != 0)));
+        if (q == 0) {
+          q = kInt;
+          ++exp;
+        }
+        const bool neg = ((a.se_ ^ b.se_) & 0x8000u) != 0;
+        if (exp >= kMaxExp) return inf(neg);
+        return pack(neg, exp, q);
+      }
+    }
+    return divSlow(a, b);
+  }
+
+  [[gnu::noinline]] static constexpr Float80 divSlow(Float80 a, Float80 b) {
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     const bool neg = a.neg() != b.neg();
     if (a.exp() == kMaxExp) return b.exp() == kMaxExp ? defaultNaN() : inf(neg);
@@ -351,39 +443,18 @@ class Float80 {
 };
 
 constexpr Float80::operator double() const {
-  const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
-  if (exp() == kMaxExp) {
-    if (isInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-    return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
-                                 ((m_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
+  // A normal value whose double is normal or rounds up to infinity: one shift
+  // and a rounding increment (half to even on the 11 bits dropped); a carry
+  // runs into the exponent field by itself. NaNs, infinities, zeros and
+  // denormals fall outside the exponent range tested.
+  const int de = exp() - kBias + 1023;  // the double's biased exponent
+  if (static_cast<unsigned>(de - 1) < 0x7FEu) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
+    const std::uint64_t keep = m_ >> 11;
+    const std::uint64_t up = ((m_ & 0x7FF) + 0x3FF + (keep & 1)) >> 11;
+    return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(de - 1) << 52) + keep + up));
   }
-  if (m_ == 0) return std::bit_cast<double>(sign);
-  int e = effExp(*this);
-  const int lz = std::countl_zero(m_);
-  std::uint64_t m = m_ << lz;
-  e -= lz;
-  // value = m * 2^(e - kBias - 63); the double's biased exponent for m's top bit:
-  int de = e - kBias + 1023;
-  std::uint64_t bits = 0;
-  if (de >= 1) {
-    // Keep 53 bits, round on the 11 below; a carry into the exponent field
-    // (up to infinity) comes out of the addition by itself.
-    std::uint64_t keep = m >> 11;
-    const std::uint64_t low = m & 0x7FF;
-    if (low > 0x400 || (low == 0x400 && (keep & 1) != 0)) ++keep;
-    if (de >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-    bits = (static_cast<std::uint64_t>(de - 1) << 52) + keep;
-  } else {
-    // A double denormal: the value in units of 2^-1074 is m >> (11 + 1 - de).
-    const int shift = 12 - de;
-    if (shift >= 66) return std::bit_cast<double>(sign);    // below half the least denormal
-    const u128 wide = static_cast<u128>(m) << 64 >> shift;  // keeps every bit below
-    std::uint64_t keep = static_cast<std::uint64_t>(wide >> 64);
-    const auto low = static_cast<std::uint64_t>(wide);
-    if (low > kInt || (low == kInt && (keep & 1) != 0)) ++keep;
-    bits = keep;  // reaching 2^52 makes the least normal double by itself
-  }
-  return std::bit_cast<double>(sign | bits);
+  return toDoubleSlow();
 }
 
 #if defined(SOLVERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64

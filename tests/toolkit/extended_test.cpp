@@ -159,6 +159,77 @@ std::string kindName(const ::testing::TestParamInfo<ext_cases::Kind>& kind) {
   return name;
 }
 
+// The edges of the inline paths, every pair: exponents 0 to 70 apart, a
+// power-of-two larger operand with a difference falling a binade, cancellation
+// of many places, carries out of the top, results at the ends of the normal
+// ranges (extended and double), and quotients at a half.
+TEST(Float80, InlinePathEdgesMatchX87) {
+  const std::uint64_t sigs[] = {kTop,
+                                kTop | 1,
+                                ~std::uint64_t{0},
+                                kTop | (kTop >> 1),
+                                kTop | 0x400,
+                                kTop | 0x800,
+                                ~std::uint64_t{0} - 1,
+                                0xC000000000000001u,
+                                kTop | (std::uint64_t{1} << 11),
+                                0xAAAAAAAAAAAAAAABu};
+  const int bases[] = {1,      2,     64, 66, 16383, 16383 - 1022, 16383 - 1021, 16383 + 1023,
+                       0x7FFD, 0x7FFE};
+  long differences = 0, cases = 0;
+  auto check = [&](const char* op, std::uint64_t ma, std::uint64_t sa, std::uint64_t mb,
+                   std::uint64_t sb) {
+    const Float80 fa = ext_cases::fromWords<Float80>(ma, sa),
+                  fb = ext_cases::fromWords<Float80>(mb, sb);
+    const long double la = ext_cases::fromWords<long double>(ma, sa),
+                      lb = ext_cases::fromWords<long double>(mb, sb);
+    Float80 f;
+    long double l = 0;
+    switch (op[0]) {
+      case '+':
+        f = fa + fb;
+        l = la + lb;
+        break;
+      case '-':
+        f = fa - fb;
+        l = la - lb;
+        break;
+      case '*':
+        f = fa * fb;
+        l = la * lb;
+        break;
+      default:
+        f = fa / fb;
+        l = la / lb;
+        break;
+    }
+    std::uint64_t want[2], got[2];
+    ext_cases::toWords(l, want);
+    ext_cases::toWords(f, got);
+    const bool same = want[0] == got[0] && want[1] == got[1] &&
+                      bitsOf(static_cast<double>(f)) == bitsOf(static_cast<double>(l)) &&
+                      bitsOf(static_cast<double>(fa)) == bitsOf(static_cast<double>(la));
+    ++cases;
+    if (!same && ++differences <= 5)
+      ADD_FAILURE() << op << " " << std::hex << sa << ":" << ma << " " << sb << ":" << mb;
+  };
+  for (const int base : bases)
+    for (int diff = 0; diff <= 70; ++diff) {
+      if (base - diff < 1) break;
+      for (const std::uint64_t ma : sigs)
+        for (const std::uint64_t mb : sigs)
+          for (const std::uint64_t signs : {0u, 1u, 2u, 3u}) {
+            const std::uint64_t sa = static_cast<std::uint64_t>(base) | (signs & 1) << 15;
+            const std::uint64_t sb = static_cast<std::uint64_t>(base - diff) | (signs >> 1) << 15;
+            for (const char* op : {"+", "-", "*", "/"}) {
+              check(op, ma, sa, mb, sb);
+              check(op, mb, sb, ma, sa);
+            }
+          }
+    }
+  EXPECT_EQ(differences, 0) << "in " << cases << " cases";
+}
+
 class AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
 
 TEST_P(AgainstX87, SameBitsOverMillionsOfCases) {
