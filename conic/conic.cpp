@@ -1,5 +1,9 @@
 #include "conic/conic.hpp"
 
+#include <type_traits>
+
+#include "conic/fast.hpp"
+
 namespace conic {
 
 constinit Conic C1{};
@@ -8,26 +12,22 @@ constinit int Case = 0;
 constinit int MOD = 99990001;
 
 namespace {
-// The double nearest 1e-9, widened exactly; not the extended value nearest
-// 1e-9, which is smaller.
-constexpr EXT::Real kTolerance = EXT::Real(1e-9);
+
+// The exact faster paths, where the chain is computed in software.
+template <class R>
+bool fastPath(const Conic& c, InvariantsOf<R>& v) {
+  if constexpr (std::is_same_v<R, EXT::Float80>)
+    return fast::integers(c, v) || fast::normals(c, v);
+  else
+    return false;
+}
+
 }  // namespace
 
 Invariants invariants(const Conic& c) {
-  const EXT::Real a11 = EXT::Real(c.a11);
-  const EXT::Real a12 = EXT::Real(c.a12);
-  const EXT::Real a22 = EXT::Real(c.a22);
-  const EXT::Real a13 = EXT::Real(c.a13);
-  const EXT::Real a23 = EXT::Real(c.a23);
-  const EXT::Real a33 = EXT::Real(c.a33);
   Invariants v;
-  v.trace = a22 + a11;
-  v.det2 = a22 * a11 - a12 * a12;
-  // a11 a22 a33 + 2 a12 a23 a13 - a22 a13^2 - a11 a23^2 - a33 a12^2, term by term.
-  v.det3 =
-      ((((a11 * a22) * a33 + ((a12 + a12) * a23) * a13) - a13 * (a22 * a13)) - a23 * (a11 * a23)) -
-      a12 * (a33 * a12);
-  return v;
+  if (fastPath(c, v)) return v;
+  return invariants<EXT::Real>(c);
 }
 
 Invariants prepare(Conic& c) {
@@ -41,10 +41,7 @@ Invariants prepare(Conic& c) {
   return v;
 }
 
-bool same(double stored, EXT::Real unrounded) {
-  const EXT::Real d = EXT::Real(stored) - unrounded;
-  return !(d < -kTolerance || d > kTolerance);
-}
+bool same(double stored, EXT::Real unrounded) { return same<EXT::Real>(stored, unrounded); }
 
 bool congruent(const Conic& first, const Invariants& second) {
   return same(first.trace, second.trace) && same(first.det2, second.det2) &&

@@ -1,0 +1,189 @@
+// Two faster ways to the invariants in the software extended type, each giving
+// the bits of invariants<EXT::Float80>(c) step by step, or refusing the conic:
+//
+//   integers  when twice each stored coefficient is an integer below 2^20 in
+//             magnitude, every intermediate of the chain is n / 2^k with k <= 3
+//             and |n| < 2^63: x87 rounds none of them, and 64-bit integer
+//             numerators are its exact values. Only the signs of zeros need
+//             keeping apart: a product takes the exclusive or of its operands'
+//             signs, and a zero sum is -0 only for -0 + -0 (or -0 - +0).
+//   normals   each step with the formulas for normal operands, without
+//             branching on the data; a flag notes any step that leaves that
+//             domain (a zero, denormal or special coefficient, exponents more
+//             than 62 apart, a cancellation of 62 places or more, a rounding
+//             that carries out of the significand), and the whole conic is
+//             then refused once, at the end.
+//
+// They are exact on every platform; conic.cpp takes them only where EXT::Real
+// is the software type, which they beat.
+//
+// Checked by tests/conic/invariants_test.cpp.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "conic/invariants.hpp"
+#include "toolkit/extended.hpp"
+
+namespace conic::fast {
+
+using EXT::Float80;
+
+namespace detail {
+
+constexpr int kBias = 16383;
+constexpr std::uint64_t kInt = std::uint64_t{1} << 63;
+
+// n / 2^k, with the sign bit s that a zero n takes.
+inline Float80 scaled(std::int64_t n, unsigned s, int k) {
+  const std::uint64_t mag =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const unsigned sign = (n < 0) | ((n == 0) & s);
+  if (mag == 0) return Float80::fromBits(static_cast<std::uint16_t>(sign << 15), 0);
+  const int lz = std::countl_zero(mag);
+  return Float80::fromBits(static_cast<std::uint16_t>((sign << 15) | (kBias + 63 - lz - k)),
+                           mag << lz);
+}
+
+// The sign bit of a sum or difference whose exact value is n, its operands'
+// sign bits being sa and sb (sb already flipped for a difference).
+inline unsigned sumSign(std::int64_t n, unsigned sa, unsigned sb) {
+  return n != 0 ? static_cast<unsigned>(n < 0) : sa & sb;
+}
+
+// A normal finite value, unpacked: (-1)^s m 2^(e - kBias - 63), m's top bit set.
+// From normal doubles, every value of the chain stays far inside the
+// exponent range (a product of three is above 2^-3067 and below 2^3072), so
+// no step checks for overflow or underflow.
+struct Unpacked {
+  std::uint64_t m;
+  int e;
+  unsigned s;
+};
+
+using u128 = unsigned __int128;
+
+inline Unpacked widen(double x, unsigned& bad) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto e = static_cast<int>((bits >> 52) & 0x7FF);
+  bad |= static_cast<unsigned>(e - 1) >= 0x7FEu;  // zero, denormal, infinity, NaN
+  return {kInt | (bits << 11), e - 1023 + kBias, static_cast<unsigned>(bits >> 63)};
+}
+
+// hi rounded to nearest even by the bits below it: adding just under a half
+// (a half when hi is odd) carries into hi exactly when it rounds up. A carry
+// out of the top (1.11...1 up to 10.0...0) is left to the full type.
+inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest, unsigned& bad) {
+  const std::uint64_t t = rest + ((kInt - 1) + (hi & 1));
+  const std::uint64_t r = hi + static_cast<std::uint64_t>(t < rest);
+  bad |= r == 0;
+  return r;
+}
+
+inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
+  const u128 p = static_cast<u128>(a.m) * b.m;  // top bit at 127 or 126
+  const auto top = static_cast<unsigned>(p >> 127);
+  const u128 norm = p << (top ^ 1);
+  const std::uint64_t hi =
+      round(static_cast<std::uint64_t>(norm >> 64), static_cast<std::uint64_t>(norm), bad);
+  return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
+}
+
+// a + b, or a - b with flip = 1: each significand 62 places up, then down to
+// the larger exponent, which is exact while the exponents are at most 62
+// apart; the one of the other sign negated, the sum stays below 2^127 in
+// magnitude and its sign flips the result's.
+inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, unsigned& bad) {
+  const int e = a.e > b.e ? a.e : b.e;
+  const auto da = static_cast<unsigned>(e - a.e), db = static_cast<unsigned>(e - b.e);
+  bad |= (da | db) > 62;
+  const u128 x = (static_cast<u128>(a.m) << 62) >> (da & 63);
+  const u128 y = (static_cast<u128>(b.m) << 62) >> (db & 63);
+  const u128 unlike = 0 - static_cast<u128>(a.s ^ b.s ^ flip);
+  const u128 sum = x + ((y ^ unlike) - unlike);
+  const auto neg = static_cast<unsigned>(sum >> 127);
+  const u128 n = 0 - static_cast<u128>(neg);
+  const u128 mag = (sum ^ n) - n;
+  const auto topWord = static_cast<std::uint64_t>(mag >> 64);
+  bad |= topWord == 0;  // 62 places or more cancelled, or an exact zero
+  const int lz = std::countl_zero(topWord) & 63;
+  const u128 norm = mag << lz;
+  const std::uint64_t hi =
+      round(static_cast<std::uint64_t>(norm >> 64), static_cast<std::uint64_t>(norm), bad);
+  return {hi, e + 2 - lz, a.s ^ neg};
+}
+
+inline Float80 pack(Unpacked x) {
+  return Float80::fromBits(static_cast<std::uint16_t>((x.s << 15) | static_cast<unsigned>(x.e)),
+                           x.m);
+}
+
+// Twice x as an integer, when it is one of magnitude below 2^20 (and ok).
+inline std::int64_t twice(double x, bool& ok) {
+  const double t = x * 2;                    // exact, or infinite
+  const bool small = std::fabs(t) < 0x1p20;  // false for a NaN
+  const auto m = static_cast<std::int64_t>(small ? t : 0.0);
+  ok = small & (static_cast<double>(m) == t);
+  return m;
+}
+
+}  // namespace detail
+
+inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
+  using detail::scaled;
+  using detail::sumSign;
+  bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
+  const std::int64_t m11 = detail::twice(c.a11, k11), m12 = detail::twice(c.a12, k12),
+                     m22 = detail::twice(c.a22, k22), m13 = detail::twice(c.a13, k13),
+                     m23 = detail::twice(c.a23, k23), m33 = detail::twice(c.a33, k33);
+  if (!(k11 & k12 & k22 & k13 & k23 & k33)) return false;
+  const unsigned s11 = std::signbit(c.a11), s12 = std::signbit(c.a12), s22 = std::signbit(c.a22),
+                 s13 = std::signbit(c.a13), s23 = std::signbit(c.a23), s33 = std::signbit(c.a33);
+
+  // trace in halves, det2 in quarters, det3 in eighths. a12 + a12 is m12.
+  const std::int64_t trace = m22 + m11;
+  const std::int64_t p22 = m22 * m11;  // a22 a11 = a11 a22
+  const std::int64_t det2 = p22 - m12 * m12;
+  const std::int64_t t2 = p22 * m33;
+  const std::int64_t u3 = 2 * m12 * m23 * m13;
+  const std::int64_t t3 = t2 + u3;
+  const std::int64_t t4 = t3 - m13 * (m22 * m13);
+  const std::int64_t t5 = t4 - m23 * (m11 * m23);
+  const std::int64_t det3 = t5 - m12 * (m33 * m12);
+  // Sign bits: a22 a11 has s22 ^ s11, a12 a12 is +; a13 (a22 a13) has s22,
+  // a23 (a11 a23) s11, a12 (a33 a12) s33.
+  const unsigned st3 = sumSign(t3, s11 ^ s22 ^ s33, s12 ^ s23 ^ s13);
+  const unsigned st4 = sumSign(t4, st3, s22 ^ 1);
+  const unsigned st5 = sumSign(t5, st4, s11 ^ 1);
+  v.trace = scaled(trace, s22 & s11, 1);
+  v.det2 = scaled(det2, s22 ^ s11, 2);
+  v.det3 = scaled(det3, st5 & (s33 ^ 1), 3);
+  return true;
+}
+
+inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
+  using detail::add;
+  using detail::mul;
+  unsigned bad = 0;
+  const detail::Unpacked a11 = detail::widen(c.a11, bad), a12 = detail::widen(c.a12, bad),
+                         a22 = detail::widen(c.a22, bad), a13 = detail::widen(c.a13, bad),
+                         a23 = detail::widen(c.a23, bad), a33 = detail::widen(c.a33, bad);
+  const detail::Unpacked trace = add(a22, a11, 0, bad);
+  const detail::Unpacked p = mul(a22, a11, bad);  // a22 a11 = a11 a22
+  const detail::Unpacked det2 = add(p, mul(a12, a12, bad), 1, bad);
+  // a12 + a12 is exact: one up in the exponent.
+  const detail::Unpacked twice12 = {a12.m, a12.e + 1, a12.s};
+  detail::Unpacked det3 = add(mul(p, a33, bad), mul(mul(twice12, a23, bad), a13, bad), 0, bad);
+  det3 = add(det3, mul(a13, mul(a22, a13, bad), bad), 1, bad);
+  det3 = add(det3, mul(a23, mul(a11, a23, bad), bad), 1, bad);
+  det3 = add(det3, mul(a12, mul(a33, a12, bad), bad), 1, bad);
+  if (bad != 0) return false;
+  v.trace = detail::pack(trace);
+  v.det2 = detail::pack(det2);
+  v.det3 = detail::pack(det3);
+  return true;
+}
+
+}  // namespace conic::fast
