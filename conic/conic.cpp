@@ -41,7 +41,14 @@ Invariants prepare(Conic& c) {
   return v;
 }
 
-bool same(double stored, EXT::Real unrounded) { return same<EXT::Real>(stored, unrounded); }
+bool same(double stored, EXT::Real unrounded) {
+  if constexpr (std::is_same_v<EXT::Real, EXT::Float80>) {
+    bool decided = false;
+    const bool equal = fast::sameOnAGrid(stored, unrounded, decided);
+    if (decided) return equal;
+  }
+  return same<EXT::Real>(stored, unrounded);
+}
 
 bool congruent(const Conic& first, const Invariants& second) {
   return same(first.trace, second.trace) && same(first.det2, second.det2) &&

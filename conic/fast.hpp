@@ -186,4 +186,23 @@ inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
   return true;
 }
 
+// same<Float80>(stored, unrounded) without the subtraction, when both are
+// finite multiples of 2^-29 (integers and the small fractions of the integer
+// path): their difference is then 0 or at least 2^-29 in magnitude, beyond
+// the tolerance (about 1e-9) however it rounds, so they count as equal
+// exactly when they are equal. Sets decided only then.
+inline bool sameOnAGrid(double stored, Float80 unrounded, bool& decided) {
+  const auto bits = std::bit_cast<std::uint64_t>(stored);
+  const auto e = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t sig = e == 0 ? frac : frac | (std::uint64_t{1} << 52);
+  // The place of the lowest set bit, or the grid itself for a zero.
+  const int low = sig == 0 ? -29 : (e == 0 ? 1 : e) - 1075 + std::countr_zero(sig);
+  const int ue = unrounded.signExp() & 0x7FFF;
+  const std::uint64_t m = unrounded.significand();
+  const int uLow = m == 0 ? -29 : (ue == 0 ? 1 : ue) - detail::kBias - 63 + std::countr_zero(m);
+  decided = e != 0x7FF && ue != 0x7FFF && low >= -29 && uLow >= -29;
+  return Float80(stored) == unrounded;
+}
+
 }  // namespace conic::fast

@@ -200,6 +200,61 @@ TEST(ConicFastPaths, GeneratedConicsMatchTheFullType) {
   EXPECT_LT(normals, kCount / 2);
 }
 
+// The comparison without the subtraction decides as the subtraction does,
+// at the grid's edge (2^-29 apart against 2^-30), at the ends of the range
+// and with zeros of either sign; NaNs and infinities it leaves undecided.
+TEST(ConicFastPaths, SameOnAGridDecidesAsTheSubtraction) {
+  std::mt19937_64 g(29);
+  const double steps[] = {0x1p-29, 0x1p-30, 0.125, 1, 0x1p-1074, 0x1p1000};
+  long decided = 0;
+  constexpr long kCount = 200000;
+  for (long n = 0; n < kCount && !HasFailure(); ++n) {
+    double stored = 0;
+    Float80 unrounded;
+    switch (below(g, 5)) {
+      case 0: {  // on or off the grid, equal or a step apart
+        const double step = steps[below(g, 6)];
+        stored = static_cast<double>(testing_support::pick(g, -1000, 1000)) * step;
+        unrounded = Float80(stored) + Float80(static_cast<double>(testing_support::pick(g, -2, 2)) *
+                                              steps[below(g, 6)]);
+        break;
+      }
+      case 1:  // zeros of either sign
+        stored = below(g, 2) ? -0.0 : 0.0;
+        unrounded = Float80(below(g, 2) ? -0.0 : 0.0) *
+                    Float80(below(g, 2) ? 1 : static_cast<double>(testing_support::pick(g, -3, 3)));
+        break;
+      case 2: {  // extended values beyond the double's range, at both ends
+        stored = below(g, 2) ? std::numeric_limits<double>::max() : -0x1p1000;
+        unrounded = Float80::fromBits(
+            static_cast<std::uint16_t>((below(g, 2) << 15) | (0x7FFE - below(g, 3) * 8000)),
+            (std::uint64_t{1} << 63) | (g() << below(g, 64)));
+        break;
+      }
+      case 3:  // the invariants of conics of the generated kinds
+      {
+        const Conic c = generated(g);
+        const InvariantsOf<Float80> v = conic::invariants<Float80>(c);
+        stored = static_cast<double>(v.det3);
+        unrounded = below(g, 2) ? v.det3 : v.det2;
+        break;
+      }
+      default:
+        stored = below(g, 2) ? kNaN : -kInf;
+        unrounded = below(g, 2) ? Float80(kInf) : Float80(1);
+        break;
+    }
+    bool ok = false;
+    const bool equal = conic::fast::sameOnAGrid(stored, unrounded, ok);
+    if (!ok) continue;
+    ++decided;
+    ASSERT_EQ(equal, conic::same<Float80>(stored, unrounded))
+        << std::hexfloat << stored << " " << bits80(unrounded);
+  }
+  EXPECT_GT(decided, kCount / 5);
+  EXPECT_LT(decided, kCount * 4 / 5);
+}
+
 // The whole test as the program does it, in both types: halving, the first
 // conic's invariants stored rounded, the second's compared unrounded.
 TEST(ConicChain, VerdictsAndStoredValuesMatchX87) {
