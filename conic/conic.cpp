@@ -13,20 +13,34 @@ constinit int MOD = 99990001;
 
 namespace {
 
-// The exact faster paths, where the chain is computed in software.
+// The exact faster paths, where the chain is computed in software. The
+// integer path also gives the stored doubles, straight from its integers.
 template <class R>
-bool fastPath(const Conic& c, InvariantsOf<R>& v) {
+bool integerPath(const Conic& c, InvariantsOf<R>& v, double (&rounded)[3]) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::integers(c, v, rounded);
+  return false;
+}
+
+template <class R>
+bool normalPath(const Conic& c, InvariantsOf<R>& v) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::normals(c, v);
+  return false;
+}
+
+template <class R>
+bool onAGrid(double stored, R unrounded, bool& decided) {
   if constexpr (std::is_same_v<R, EXT::Float80>)
-    return fast::integers(c, v) || fast::normals(c, v);
-  else
-    return false;
+    return fast::sameOnAGrid(stored, unrounded, decided);
+  decided = false;
+  return false;
 }
 
 }  // namespace
 
 Invariants invariants(const Conic& c) {
   Invariants v;
-  if (fastPath(c, v)) return v;
+  double rounded[3];
+  if (integerPath(c, v, rounded) || normalPath(c, v)) return v;
   return invariants<EXT::Real>(c);
 }
 
@@ -34,20 +48,24 @@ Invariants prepare(Conic& c) {
   c.a12 = c.a12 * 0.5;
   c.a13 = c.a13 * 0.5;
   c.a23 = c.a23 * 0.5;
-  const Invariants v = invariants(c);
-  c.trace = static_cast<double>(v.trace);
-  c.det2 = static_cast<double>(v.det2);
-  c.det3 = static_cast<double>(v.det3);
+  Invariants v;
+  double rounded[3];
+  if (!integerPath(c, v, rounded)) {
+    if (!normalPath(c, v)) v = invariants<EXT::Real>(c);
+    rounded[0] = static_cast<double>(v.trace);
+    rounded[1] = static_cast<double>(v.det2);
+    rounded[2] = static_cast<double>(v.det3);
+  }
+  c.trace = rounded[0];
+  c.det2 = rounded[1];
+  c.det3 = rounded[2];
   return v;
 }
 
 bool same(double stored, EXT::Real unrounded) {
-  if constexpr (std::is_same_v<EXT::Real, EXT::Float80>) {
-    bool decided = false;
-    const bool equal = fast::sameOnAGrid(stored, unrounded, decided);
-    if (decided) return equal;
-  }
-  return same<EXT::Real>(stored, unrounded);
+  bool decided = false;
+  const bool equal = onAGrid(stored, unrounded, decided);
+  return decided ? equal : same<EXT::Real>(stored, unrounded);
 }
 
 bool congruent(const Conic& first, const Invariants& second) {

@@ -36,21 +36,32 @@ namespace detail {
 constexpr int kBias = 16383;
 constexpr std::uint64_t kInt = std::uint64_t{1} << 63;
 
-// n / 2^k, with the sign bit s that a zero n takes.
+// n / 2^k, with the sign bit s that a zero n takes; without branches, as
+// zeros are common.
 inline Float80 scaled(std::int64_t n, unsigned s, int k) {
-  const std::uint64_t mag =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const unsigned sign = (n < 0) | ((n == 0) & s);
-  if (mag == 0) return Float80::fromBits(static_cast<std::uint16_t>(sign << 15), 0);
-  const int lz = std::countl_zero(mag);
-  return Float80::fromBits(static_cast<std::uint16_t>((sign << 15) | (kBias + 63 - lz - k)),
-                           mag << lz);
+  const std::uint64_t neg = static_cast<std::uint64_t>(n) >> 63;
+  const std::uint64_t mag = (static_cast<std::uint64_t>(n) ^ (0 - neg)) + neg;
+  const unsigned zero = mag == 0;
+  const int lz = std::countl_zero(mag | 1);
+  const unsigned exp = static_cast<unsigned>(kBias + 63 - lz - k) & (zero - 1u);
+  const unsigned sign = static_cast<unsigned>(neg) | (zero & s);
+  return Float80::fromBits(static_cast<std::uint16_t>((sign << 15) | exp), mag << lz);
+}
+
+// n scale (scale a power of two, n / scale an integer) rounded to double:
+// n rounds once in the conversion and the scaling is exact; a zero takes the
+// sign bit s.
+inline double toDouble(std::int64_t n, unsigned s, double scale) {
+  const double d = static_cast<double>(n) * scale;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) |
+                               (static_cast<std::uint64_t>(s & (n == 0)) << 63));
 }
 
 // The sign bit of a sum or difference whose exact value is n, its operands'
 // sign bits being sa and sb (sb already flipped for a difference).
 inline unsigned sumSign(std::int64_t n, unsigned sa, unsigned sb) {
-  return n != 0 ? static_cast<unsigned>(n < 0) : sa & sb;
+  return static_cast<unsigned>(static_cast<std::uint64_t>(n) >> 63) |
+         (static_cast<unsigned>(n == 0) & sa & sb);
 }
 
 // A normal finite value, unpacked: (-1)^s m 2^(e - kBias - 63), m's top bit set.
@@ -120,18 +131,22 @@ inline Float80 pack(Unpacked x) {
                            x.m);
 }
 
-// Twice x as an integer, when it is one of magnitude below 2^20 (and ok).
+// Twice x as an integer, when it is one of magnitude below 2^20 (and ok):
+// adding 1.5 * 2^52 puts the integer nearest 2x (below 2^51) into the low
+// bits of the sum, which gives 2x back exactly when 2x is that integer.
 inline std::int64_t twice(double x, bool& ok) {
-  const double t = x * 2;                    // exact, or infinite
-  const bool small = std::fabs(t) < 0x1p20;  // false for a NaN
-  const auto m = static_cast<std::int64_t>(small ? t : 0.0);
-  ok = small & (static_cast<double>(m) == t);
-  return m;
+  constexpr double kShift = 0x1.8p52;
+  const double t = x * 2;  // exact, or infinite
+  const double r = t + kShift;
+  ok = (r - kShift == t) & (std::fabs(t) < 0x1p20);  // false for NaNs and infinities
+  const std::uint64_t low = std::bit_cast<std::uint64_t>(r) & ((std::uint64_t{1} << 52) - 1);
+  return static_cast<std::int64_t>(low) - (std::int64_t{1} << 51);
 }
 
 }  // namespace detail
 
-inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
+// Also gives the three invariants rounded to double, in `rounded`.
+inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
   using detail::scaled;
   using detail::sumSign;
   bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
@@ -157,10 +172,19 @@ inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
   const unsigned st3 = sumSign(t3, s11 ^ s22 ^ s33, s12 ^ s23 ^ s13);
   const unsigned st4 = sumSign(t4, st3, s22 ^ 1);
   const unsigned st5 = sumSign(t5, st4, s11 ^ 1);
-  v.trace = scaled(trace, s22 & s11, 1);
-  v.det2 = scaled(det2, s22 ^ s11, 2);
-  v.det3 = scaled(det3, st5 & (s33 ^ 1), 3);
+  const unsigned z[3] = {s22 & s11, s22 ^ s11, st5 & (s33 ^ 1)};
+  v.trace = scaled(trace, z[0], 1);
+  v.det2 = scaled(det2, z[1], 2);
+  v.det3 = scaled(det3, z[2], 3);
+  rounded[0] = detail::toDouble(trace, z[0], 0.5);
+  rounded[1] = detail::toDouble(det2, z[1], 0.25);
+  rounded[2] = detail::toDouble(det3, z[2], 0.125);
   return true;
+}
+
+inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
+  double rounded[3];
+  return integers(c, v, rounded);
 }
 
 inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {

@@ -65,9 +65,18 @@ unsigned checkConic(const Conic& c) {
       << show(c) << ": the program's invariants";
   unsigned taken = 0;
   InvariantsOf<Float80> v{};
-  if (conic::fast::integers(c, v)) {
+  double rounded[3];
+  if (conic::fast::integers(c, v, rounded)) {
     taken |= 1;
     EXPECT_EQ(bitsOf(v), full) << show(c) << ": integer path";
+    const InvariantsOf<Float80> w = conic::invariants<Float80>(c);
+    EXPECT_EQ(testing_support::bits64(rounded[0]),
+              testing_support::bits64(static_cast<double>(w.trace)));
+    EXPECT_EQ(testing_support::bits64(rounded[1]),
+              testing_support::bits64(static_cast<double>(w.det2)));
+    EXPECT_EQ(testing_support::bits64(rounded[2]),
+              testing_support::bits64(static_cast<double>(w.det3)))
+        << show(c) << ": integer path, rounded";
   }
   if (conic::fast::normals(c, v)) {
     taken |= 2;
