@@ -10,7 +10,7 @@
 //   normals   each step with the formulas for normal operands, without
 //             branching on the data; a flag notes any step that leaves that
 //             domain (a zero, denormal or special coefficient, exponents more
-//             than 62 apart, a cancellation of 62 places or more, a rounding
+//             than 61 apart, a cancellation of 61 places or more, a rounding
 //             that carries out of the significand), and the whole conic is
 //             then refused once, at the end.
 //
@@ -95,35 +95,37 @@ inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest, unsigned& bad) 
 
 inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
   const u128 p = static_cast<u128>(a.m) * b.m;  // top bit at 127 or 126
-  const auto top = static_cast<unsigned>(p >> 127);
-  const u128 norm = p << (top ^ 1);
-  const std::uint64_t hi =
-      round(static_cast<std::uint64_t>(norm >> 64), static_cast<std::uint64_t>(norm), bad);
+  const auto ph = static_cast<std::uint64_t>(p >> 64), pl = static_cast<std::uint64_t>(p);
+  const auto top = static_cast<unsigned>(ph >> 63);
+  const unsigned up = top ^ 1;  // one place up when the top bit is clear
+  const std::uint64_t hi = round((ph << up) | ((pl >> 63) & up), pl << up, bad);
   return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
 }
 
-// a + b, or a - b with flip = 1: each significand 62 places up, then down to
-// the larger exponent, which is exact while the exponents are at most 62
-// apart; the one of the other sign negated, the sum stays below 2^127 in
-// magnitude and its sign flips the result's.
+// Significand m as a 128-bit number c places below 2^128 (2 <= c <= 63).
+inline u128 placed(std::uint64_t m, unsigned c) {
+  return (static_cast<u128>(m >> c) << 64) | (m << (64 - c));
+}
+
+// a + b, or a - b with flip = 1: each significand placed 2 places below the
+// top, then down to the larger exponent, which is exact while the exponents
+// are at most 61 apart; the one of the other sign negated, the sum stays
+// below 2^127 in magnitude, and its sign flips the result's.
 inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, unsigned& bad) {
   const int e = a.e > b.e ? a.e : b.e;
-  const auto da = static_cast<unsigned>(e - a.e), db = static_cast<unsigned>(e - b.e);
-  bad |= (da | db) > 62;
-  const u128 x = (static_cast<u128>(a.m) << 62) >> (da & 63);
-  const u128 y = (static_cast<u128>(b.m) << 62) >> (db & 63);
+  const unsigned ca = static_cast<unsigned>(e - a.e) + 2, cb = static_cast<unsigned>(e - b.e) + 2;
+  bad |= (ca | cb) > 63;
+  const u128 x = placed(a.m, ca & 63), y = placed(b.m, cb & 63);
   const u128 unlike = 0 - static_cast<u128>(a.s ^ b.s ^ flip);
   const u128 sum = x + ((y ^ unlike) - unlike);
   const auto neg = static_cast<unsigned>(sum >> 127);
   const u128 n = 0 - static_cast<u128>(neg);
   const u128 mag = (sum ^ n) - n;
-  const auto topWord = static_cast<std::uint64_t>(mag >> 64);
-  bad |= topWord == 0;  // 62 places or more cancelled, or an exact zero
-  const int lz = std::countl_zero(topWord) & 63;
-  const u128 norm = mag << lz;
-  const std::uint64_t hi =
-      round(static_cast<std::uint64_t>(norm >> 64), static_cast<std::uint64_t>(norm), bad);
-  return {hi, e + 2 - lz, a.s ^ neg};
+  const auto top = static_cast<std::uint64_t>(mag >> 64), low = static_cast<std::uint64_t>(mag);
+  bad |= top == 0;  // 61 places or more cancelled, or an exact zero
+  const unsigned lz = static_cast<unsigned>(std::countl_zero(top)) & 63;
+  const std::uint64_t hi = round((top << lz) | ((low >> 1) >> (63 - lz)), low << lz, bad);
+  return {hi, e + 2 - static_cast<int>(lz), a.s ^ neg};
 }
 
 inline Float80 pack(Unpacked x) {
