@@ -27,13 +27,10 @@ bool normalPath(const Conic& c, InvariantsOf<R>& v) {
   return false;
 }
 
-// The comparison without the full subtraction, where it is done in software.
 template <class R>
-bool sameFast(double stored, R unrounded, bool& decided) {
-  if constexpr (std::is_same_v<R, EXT::Float80>) {
-    const bool equal = fast::sameOnAGrid(stored, unrounded, decided);
-    return decided ? equal : fast::sameByNormals(stored, unrounded, decided);
-  }
+bool onAGrid(double stored, R unrounded, bool& decided) {
+  if constexpr (std::is_same_v<R, EXT::Float80>)
+    return fast::sameOnAGrid(stored, unrounded, decided);
   decided = false;
   return false;
 }
@@ -67,7 +64,7 @@ Invariants prepare(Conic& c) {
 
 bool same(double stored, EXT::Real unrounded) {
   bool decided = false;
-  const bool equal = sameFast(stored, unrounded, decided);
+  const bool equal = onAGrid(stored, unrounded, decided);
   return decided ? equal : same<EXT::Real>(stored, unrounded);
 }
 

@@ -231,22 +231,4 @@ inline bool sameOnAGrid(double stored, Float80 unrounded, bool& decided) {
   return Float80(stored) == unrounded;
 }
 
-// same<Float80>(stored, unrounded) by the normal path's subtraction, when
-// both are normal, their exponents at most 61 apart and fewer than 61 places
-// cancel: |stored - unrounded|, rounded, against the tolerance by its fields.
-// Sets decided only then.
-inline bool sameByNormals(double stored, Float80 unrounded, bool& decided) {
-  unsigned bad = 0;
-  const detail::Unpacked a = detail::widen(stored, bad);
-  const unsigned se = unrounded.signExp();
-  const detail::Unpacked b = {unrounded.significand(), static_cast<int>(se & 0x7FFF), se >> 15};
-  bad |= (static_cast<unsigned>(b.e - 1) >= 0x7FFEu) | ((b.m >> 63) == 0);
-  const detail::Unpacked d = detail::add(a, b, 1, bad);
-  bad |= d.e >= 0x7FFF;
-  decided = bad == 0;
-  constexpr Float80 kTolerance = Float80(1e-9);
-  constexpr int kTolExp = kTolerance.signExp();
-  return (d.e < kTolExp) | ((d.e == kTolExp) & (d.m <= kTolerance.significand()));
-}
-
 }  // namespace conic::fast

@@ -209,19 +209,18 @@ TEST(ConicFastPaths, GeneratedConicsMatchTheFullType) {
   EXPECT_LT(normals, kCount / 2);
 }
 
-// The comparisons without the full subtraction decide as it does: at the
-// grid's edge (2^-29 apart against 2^-30), a tolerance apart give or take a
-// unit, at the ends of the range and with zeros of either sign; NaNs and
-// infinities they leave undecided.
-TEST(ConicFastPaths, SameWithoutTheFullSubtraction) {
+// The comparison without the subtraction decides as the subtraction does,
+// at the grid's edge (2^-29 apart against 2^-30), at the ends of the range
+// and with zeros of either sign; NaNs and infinities it leaves undecided.
+TEST(ConicFastPaths, SameOnAGridDecidesAsTheSubtraction) {
   std::mt19937_64 g(29);
   const double steps[] = {0x1p-29, 0x1p-30, 0.125, 1, 0x1p-1074, 0x1p1000};
-  long decided = 0, byNormals = 0;
+  long decided = 0;
   constexpr long kCount = 200000;
   for (long n = 0; n < kCount && !HasFailure(); ++n) {
     double stored = 0;
     Float80 unrounded;
-    switch (below(g, 6)) {
+    switch (below(g, 5)) {
       case 0: {  // on or off the grid, equal or a step apart
         const double step = steps[below(g, 6)];
         stored = static_cast<double>(testing_support::pick(g, -1000, 1000)) * step;
@@ -249,36 +248,20 @@ TEST(ConicFastPaths, SameWithoutTheFullSubtraction) {
         unrounded = below(g, 2) ? v.det3 : v.det2;
         break;
       }
-      case 4: {  // a tolerance away, give or take a few units of the last place
-        stored = coefficient(g, below(g, kKinds));
-        const Float80 t = Float80(below(g, 2) ? 1e-9 : -1e-9);
-        const Float80 nudge = Float80::fromBits(t.signExp(), t.significand()) -
-                              Float80::fromBits(t.signExp(), t.significand() - 2 + below(g, 5));
-        unrounded = Float80(stored) + t + nudge;
-        break;
-      }
       default:
         stored = below(g, 2) ? kNaN : -kInf;
         unrounded = below(g, 2) ? Float80(kInf) : Float80(1);
         break;
     }
-    const bool want = conic::same<Float80>(stored, unrounded);
     bool ok = false;
-    bool equal = conic::fast::sameOnAGrid(stored, unrounded, ok);
-    if (ok) {
-      ++decided;
-      ASSERT_EQ(equal, want) << std::hexfloat << stored << " " << bits80(unrounded) << " grid";
-    }
-    equal = conic::fast::sameByNormals(stored, unrounded, ok);
-    if (ok) {
-      ++byNormals;
-      ASSERT_EQ(equal, want) << std::hexfloat << stored << " " << bits80(unrounded) << " normals";
-    }
+    const bool equal = conic::fast::sameOnAGrid(stored, unrounded, ok);
+    if (!ok) continue;
+    ++decided;
+    ASSERT_EQ(equal, conic::same<Float80>(stored, unrounded))
+        << std::hexfloat << stored << " " << bits80(unrounded);
   }
-  EXPECT_GT(decided, kCount / 10);
+  EXPECT_GT(decided, kCount / 5);
   EXPECT_LT(decided, kCount * 4 / 5);
-  EXPECT_GT(byNormals, kCount / 10);
-  EXPECT_LT(byNormals, kCount * 4 / 5);
 }
 
 // The whole test as the program does it, in both types: halving, the first
