@@ -1,22 +1,12 @@
-// Two faster ways to the invariants in the software extended type, each giving
-// the bits of invariants<EXT::Float80>(c) step by step, or refusing the conic:
-//
-//   integers  when twice each stored coefficient is an integer below 2^20 in
-//             magnitude, every intermediate of the chain is n / 2^k with k <= 3
-//             and |n| < 2^63: x87 rounds none of them, and 64-bit integer
-//             numerators are its exact values. Only the signs of zeros need
-//             keeping apart: a product takes the exclusive or of its operands'
-//             signs, and a zero sum is -0 only for -0 + -0 (or -0 - +0).
-//   normals   each step with the formulas for normal operands, without
-//             branching on the data; a flag notes any step that leaves that
-//             domain (a zero, denormal or special coefficient, exponents more
-//             than 61 apart, a cancellation of 61 places or more, a rounding
-//             that carries out of the significand), and the whole conic is
-//             then refused once, at the end.
-//
-// They are exact on every platform; conic.cpp takes them only where EXT::Real
-// is the software type, which they beat.
-//
+// Faster exact ways to invariants<EXT::Float80>(c), bit for bit, or a refusal:
+// - integers: twice each coefficient an integer below 2^20, so every step is
+//   n / 2^k (k <= 3, |n| < 2^63), exact in x87 and in 64-bit integers; zeros
+//   keep their signs (a product's is the xor, a zero sum is -0 only for
+//   -0 + -0 or -0 - +0).
+// - normals: the normal-operand formulas without branches; a flag marks a step
+//   outside them (a zero or special coefficient, exponents over 61 apart, 61
+//   places cancelled, a carry out of rounding) and refuses the conic once.
+// conic.cpp takes them where EXT::Real is the software type.
 // Checked by tests/conic/invariants_test.cpp.
 #pragma once
 
@@ -36,8 +26,7 @@ namespace detail {
 constexpr int kBias = 16383;
 constexpr std::uint64_t kInt = std::uint64_t{1} << 63;
 
-// n / 2^k, with the sign bit s that a zero n takes; without branches, as
-// zeros are common.
+// n / 2^k, a zero with sign bit s; no branches, as zeros are common.
 inline Float80 scaled(std::int64_t n, unsigned s, int k) {
   const std::uint64_t neg = static_cast<std::uint64_t>(n) >> 63;
   const std::uint64_t mag = (static_cast<std::uint64_t>(n) ^ (0 - neg)) + neg;
@@ -48,26 +37,21 @@ inline Float80 scaled(std::int64_t n, unsigned s, int k) {
   return Float80::fromBits(static_cast<std::uint16_t>((sign << 15) | exp), mag << lz);
 }
 
-// n scale (scale a power of two, n / scale an integer) rounded to double:
-// n rounds once in the conversion and the scaling is exact; a zero takes the
-// sign bit s.
+// n * scale (a power of two) rounded to double, a zero with sign bit s.
 inline double toDouble(std::int64_t n, unsigned s, double scale) {
   const double d = static_cast<double>(n) * scale;
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) |
                                (static_cast<std::uint64_t>(s & (n == 0)) << 63));
 }
 
-// The sign bit of a sum or difference whose exact value is n, its operands'
-// sign bits being sa and sb (sb already flipped for a difference).
+// The sign bit of a sum n of operands with sign bits sa and sb.
 inline unsigned sumSign(std::int64_t n, unsigned sa, unsigned sb) {
   return static_cast<unsigned>(static_cast<std::uint64_t>(n) >> 63) |
          (static_cast<unsigned>(n == 0) & sa & sb);
 }
 
-// A normal finite value, unpacked: (-1)^s m 2^(e - kBias - 63), m's top bit set.
-// From normal doubles, every value of the chain stays far inside the
-// exponent range (a product of three is above 2^-3067 and below 2^3072), so
-// no step checks for overflow or underflow.
+// (-1)^s m 2^(e - kBias - 63), m normalised. From normal doubles the chain
+// stays within 2^-3067..2^3075: no step can overflow or underflow.
 struct Unpacked {
   std::uint64_t m;
   int e;
@@ -83,9 +67,8 @@ inline Unpacked widen(double x, unsigned& bad) {
   return {kInt | (bits << 11), e - 1023 + kBias, static_cast<unsigned>(bits >> 63)};
 }
 
-// hi rounded to nearest even by the bits below it: adding just under a half
-// (a half when hi is odd) carries into hi exactly when it rounds up. A carry
-// out of the top (1.11...1 up to 10.0...0) is left to the full type.
+// hi rounded to nearest even by the bits below: adding just under a half (a
+// half for odd hi) carries exactly when it rounds up. A carry out is refused.
 inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest, unsigned& bad) {
   const std::uint64_t t = rest + ((kInt - 1) + (hi & 1));
   const std::uint64_t r = hi + static_cast<std::uint64_t>(t < rest);
@@ -102,15 +85,14 @@ inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
   return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
 }
 
-// Significand m as a 128-bit number c places below 2^128 (2 <= c <= 63).
+// m as a 128-bit number c places below 2^128 (2 <= c <= 63).
 inline u128 placed(std::uint64_t m, unsigned c) {
   return (static_cast<u128>(m >> c) << 64) | (m << (64 - c));
 }
 
-// a + b, or a - b with flip = 1: each significand placed 2 places below the
-// top, then down to the larger exponent, which is exact while the exponents
-// are at most 61 apart; the one of the other sign negated, the sum stays
-// below 2^127 in magnitude, and its sign flips the result's.
+// a + b, or a - b with flip 1: both placed 2 below the top, then down to the
+// larger exponent (exact up to 61 apart), b negated for unlike signs; the sum
+// stays below 2^127 in magnitude, and its sign flips a's.
 inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, unsigned& bad) {
   const int e = a.e > b.e ? a.e : b.e;
   const unsigned ca = static_cast<unsigned>(e - a.e) + 2, cb = static_cast<unsigned>(e - b.e) + 2;
@@ -133,9 +115,8 @@ inline Float80 pack(Unpacked x) {
                            x.m);
 }
 
-// Twice x as an integer, when it is one of magnitude below 2^20 (and ok):
-// adding 1.5 * 2^52 puts the integer nearest 2x (below 2^51) into the low
-// bits of the sum, which gives 2x back exactly when 2x is that integer.
+// 2x, and whether it is an integer below 2^20: adding 1.5 * 2^52 puts the
+// integer nearest 2x in the low bits, and gives 2x back only if it is one.
 inline std::int64_t twice(double x, bool& ok) {
   constexpr double kShift = 0x1.8p52;
   const double t = x * 2;  // exact, or infinite
@@ -147,7 +128,7 @@ inline std::int64_t twice(double x, bool& ok) {
 
 }  // namespace detail
 
-// Also gives the three invariants rounded to double, in `rounded`.
+// Also gives the invariants rounded to double.
 inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
   using detail::scaled;
   using detail::sumSign;
@@ -169,8 +150,8 @@ inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)
   const std::int64_t t4 = t3 - m13 * (m22 * m13);
   const std::int64_t t5 = t4 - m23 * (m11 * m23);
   const std::int64_t det3 = t5 - m12 * (m33 * m12);
-  // Sign bits: a22 a11 has s22 ^ s11, a12 a12 is +; a13 (a22 a13) has s22,
-  // a23 (a11 a23) s11, a12 (a33 a12) s33.
+  // Sign bits: a22 a11 s22 ^ s11, a12 a12 +, a13 (a22 a13) s22, a23 (a11 a23)
+  // s11, a12 (a33 a12) s33.
   const unsigned st3 = sumSign(t3, s11 ^ s22 ^ s33, s12 ^ s23 ^ s13);
   const unsigned st4 = sumSign(t4, st3, s22 ^ 1);
   const unsigned st5 = sumSign(t5, st4, s11 ^ 1);
@@ -212,17 +193,15 @@ inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
   return true;
 }
 
-// same<Float80>(stored, unrounded) without the subtraction, when both are
-// finite multiples of 2^-29 (integers and the small fractions of the integer
-// path): their difference is then 0 or at least 2^-29 in magnitude, beyond
-// the tolerance (about 1e-9) however it rounds, so they count as equal
-// exactly when they are equal. Sets decided only then.
+// same<Float80>(stored, unrounded) when both are finite multiples of 2^-29:
+// their difference is 0 or, however it rounds, beyond the tolerance (1e-9),
+// so they are the same exactly when equal. Sets decided only then.
 inline bool sameOnAGrid(double stored, Float80 unrounded, bool& decided) {
   const auto bits = std::bit_cast<std::uint64_t>(stored);
   const auto e = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t sig = e == 0 ? frac : frac | (std::uint64_t{1} << 52);
-  // The place of the lowest set bit, or the grid itself for a zero.
+  // The place of the lowest set bit; a zero is on the grid.
   const int low = sig == 0 ? -29 : (e == 0 ? 1 : e) - 1075 + std::countr_zero(sig);
   const int ue = unrounded.signExp() & 0x7FFF;
   const std::uint64_t m = unrounded.significand();
