@@ -85,9 +85,9 @@ inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
   return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
 }
 
-// m as a 128-bit number c places below 2^128 (2 <= c <= 63).
+// m as a 128-bit number c places below 2^128 (2 <= c <= 63 when used).
 inline u128 placed(std::uint64_t m, unsigned c) {
-  return (static_cast<u128>(m >> c) << 64) | (m << (64 - c));
+  return (static_cast<u128>(m >> c) << 64) | ((m << 1) << (63 - c));  // defined for any c < 64
 }
 
 // a + b, or a - b with flip 1: both placed 2 below the top, then down to the
