@@ -2,7 +2,8 @@
 // whole runs of vision (its capacity input) and conic (1,000,000 tests of
 // small integers, of integers up to 1e5, of 17-digit values and of a mix)
 // built both ways (same inputs, runs alternated, medians, answers compared),
-// then the cost per operation.
+// then the cost per operation, and of conic's exact shortcuts against the full
+// software chain.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "conic/fast.hpp"
+#include "conic/invariants.hpp"
 #include "toolkit/extended.hpp"
 
 namespace {
@@ -251,6 +254,39 @@ Costs<T> measure() {
   return c;
 }
 
+// conic's invariants per conic (stored coefficients as the program holds
+// them): a fast path of conic/fast.hpp against the full software chain.
+std::vector<conic::Conic> conics(bool integers) {
+  std::mt19937_64 g(17);
+  std::vector<conic::Conic> cs(kLen);
+  for (conic::Conic& c : cs) {
+    double x[6];
+    for (double& v : x)
+      v = integers ? static_cast<double>(static_cast<int>(g() % 19) - 9)
+                   : (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200;
+    c = {x[0], x[1] * 0.5, x[2], x[3] * 0.5, x[4] * 0.5, x[5], 0, 0, 0};
+  }
+  return cs;
+}
+
+template <class Chain>
+double nsPerConic(const std::vector<conic::Conic>& cs, Chain chain) {
+  double best = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    const double t0 = now();
+    std::uint64_t acc = 0;
+    for (int rep = 0; rep < kReps / 8; ++rep)
+      for (const conic::Conic& c : cs) {
+        conic::InvariantsOf<Float80> v{};
+        chain(c, v);
+        acc += v.trace.significand() ^ v.det2.significand() ^ v.det3.significand();
+      }
+    sinkI = static_cast<int>(acc);
+    best = std::min(best, now() - t0);
+  }
+  return best / (static_cast<double>(cs.size()) * (kReps / 8)) * 1e9;
+}
+
 }  // namespace
 
 int main() {
@@ -294,5 +330,24 @@ int main() {
   row("extended", "widening a double", s.fromDouble, n.fromDouble, "ns/op");
   row("extended", "a < b", s.less, n.less, "ns/op");
   row("extended", "vision threshold (* / + rounded)", s.threshold, n.threshold, "ns/op");
+
+  const auto full = [](const conic::Conic& c, conic::InvariantsOf<Float80>& v) {
+    v = conic::invariants<Float80>(c);
+  };
+  const std::vector<conic::Conic> small = conics(true), digits = conics(false);
+  const double fullSmall = nsPerConic(small, full), fullDigits = nsPerConic(digits, full);
+  const double integerPath = nsPerConic(small, [](const conic::Conic& c, auto& v) {
+    if (!conic::fast::integers(c, v)) std::exit(1);
+  });
+  const double normalPath = nsPerConic(digits, [](const conic::Conic& c, auto& v) {
+    if (!conic::fast::normals(c, v)) std::exit(1);
+  });
+  auto pathRow = [](const char* figure, double path, double chain) {
+    std::printf("%-40s %9.4g ns/conic %9.4g ns/conic %7.2fx\n", figure, path, chain, path / chain);
+    std::printf("REPORT\tconic\t%s\t%.6g\t%.6g\tns/conic\tthe full software chain\n", figure, path,
+                chain);
+  };
+  pathRow("invariants, integer path (small integers)", integerPath, fullSmall);
+  pathRow("invariants, normal path (17 digits)", normalPath, fullDigits);
   return 0;
 }
