@@ -21,6 +21,8 @@ using testing_support::below;
 using testing_support::bits64;
 using testing_support::bits80;
 
+#if SOLVERS_TEST_X87
+
 // Heights of the capacity runs: extremes, random, and arithmetic progressions
 // that wrap around 32 bits.
 std::int32_t height(std::mt19937_64& g, std::int64_t pos, std::uint32_t base, std::uint32_t step) {
@@ -64,7 +66,6 @@ Outcome outcome(int x, int y, std::int64_t query) {
 }
 
 TEST(VisionChain, ThresholdsKeysAndComparisonsMatchX87) {
-#if SOLVERS_TEST_X87
   std::mt19937_64 g(20261222);
   for (long n = 0; n < 1000000 && !HasFailure(); ++n) {
     const auto base = static_cast<std::uint32_t>(g()),
@@ -94,9 +95,14 @@ TEST(VisionChain, ThresholdsKeysAndComparisonsMatchX87) {
                          << vision::A[j] << " query " << query;
   }
   vision::reset();  // the links and heights written here
-#else
-  GTEST_SKIP() << "long double is not x87 here";
-#endif
 }
+
+#else
+
+TEST(VisionChain, ThresholdsKeysAndComparisonsMatchX87) {
+  GTEST_SKIP() << "long double is not x87 here";
+}
+
+#endif
 
 }  // namespace
