@@ -25,9 +25,18 @@
 // double NaN widens quieted; a NaN rounds to a double by keeping its top 52 fraction
 // bits, quieted.
 //
-// Only the encodings x87 itself produces are handled (the integer bit set exactly
-// when the exponent field is not 0); Float80 never makes another.
-// Cost: a few integer operations per + - *, one 128-by-64-bit division per /.
+// Float80 only makes the encodings x87 makes (the integer bit set exactly when the
+// exponent field is not 0), but fromBits takes any, and each behaves as on x87: a
+// pseudo-denormal (exponent field 0, integer bit set) is the value it denotes, the
+// exponent read as 1, and a result from it is canonical; an unnormal, pseudo-zero,
+// pseudo-infinity or pseudo-NaN (integer bit clear, exponent field not 0) is an
+// invalid operand: arithmetic gives the default NaN, even beside a NaN, comparisons
+// are unordered, and it rounds to the default double NaN.
+//
+// Cost: a few integer operations per + - *, one 128-by-64-bit division per /. The
+// 128-bit steps are the primitives of EXT::wide: the compiler's 128-bit integer
+// where it has one (divq on x86-64), else 64-bit words (32-bit arm, i686);
+// defining SOLVERS_PORTABLE_WIDE takes the words everywhere.
 // Tested bit for bit against x87 (tests/toolkit/extended_test.cpp) and replayed on
 // other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
 #pragma once
@@ -219,9 +228,11 @@ class Float80 {
   std::uint16_t se_ = 0;
 
   // Every value the inline conversion leaves: NaNs, infinities, zeros,
-  // denormals, and values out of the double's normal range.
+  // denormals, values out of the double's normal range, and unsupported encodings.
   [[gnu::noinline]] constexpr double toDoubleSlow() const {
     const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
+    if (unsupported(*this))
+      return std::bit_cast<double>(std::uint64_t{0xFFF8} << 48);  // default NaN
     if (exp() == kMaxExp) {
       if (isInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
       return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
@@ -259,6 +270,10 @@ class Float80 {
   constexpr int exp() const { return se_ & 0x7FFF; }
   constexpr bool isNaN() const { return exp() == kMaxExp && (m_ << 1) != 0; }
   constexpr bool isInf() const { return exp() == kMaxExp && (m_ << 1) == 0; }
+  // A NaN or an unsupported encoding: compares unordered.
+  static constexpr bool unordered(Float80 x) {
+    return x.exp() == kMaxExp ? x.m_ != kInt : x.exp() != 0 && (x.m_ >> 63) == 0;
+  }
 
   static constexpr Float80 pack(bool neg, int exp, std::uint64_t m) {
     return fromBits(static_cast<std::uint16_t>((neg ? 0x8000u : 0u) | static_cast<unsigned>(exp)),
@@ -289,6 +304,19 @@ class Float80 {
 
   // The exponent field of x taken as a value: denormals and zeros count as 1.
   static constexpr int effExp(Float80 x) { return x.exp() == 0 ? 1 : x.exp(); }
+
+  // An encoding x87 refuses as an operand, the integer bit clear where the
+  // exponent field is not 0: an unnormal, a pseudo-zero, a pseudo-infinity or a
+  // pseudo-NaN. Arithmetic on one gives the default NaN.
+  static constexpr bool unsupported(Float80 x) { return x.exp() != 0 && (x.m_ >> 63) == 0; }
+  // Finite and supported: a zero, a denormal, a pseudo-denormal or a normal.
+  static constexpr bool finite(unsigned e, std::uint64_t m) {
+    return e - 1u < 0x7FFEu ? (m >> 63) != 0 : e == 0;
+  }
+  // Finite, not zero, and in the encoding x87 gives it: returned as it stands by x + 0.
+  static constexpr bool canonicalNonzero(unsigned e, std::uint64_t m) {
+    return e - 1u < 0x7FFEu ? (m >> 63) != 0 : e == 0 && m - 1u < kInt - 1u;
+  }
 
   // x87's choice between NaN operands; at least one of a, b is a NaN.
   static constexpr Float80 propagate(Float80 a, Float80 b) {
@@ -347,7 +375,7 @@ class Float80 {
   static constexpr Float80 add(Float80 a, Float80 b, bool subtract) {
     const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
     const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
       // Which is larger is data too: selected by masks.
       const bool aBig = (ea > eb) | ((ea == eb) & (a.m_ >= b.m_));
       const std::uint64_t big = 0 - static_cast<std::uint64_t>(aBig);
@@ -392,12 +420,13 @@ class Float80 {
       // larger one is a power of two and a difference falls a binade.
       if (diff >= 66) return aBig ? a : fromBits(seb, b.m_);
     }
-    if (b.m_ == 0 && a.m_ != 0 && ea != kMaxExp) return a;  // x + 0 = x, denormals included
-    if (a.m_ == 0 && b.m_ != 0 && eb != kMaxExp) return fromBits(seb, b.m_);
+    if ((eb | b.m_) == 0 && canonicalNonzero(ea, a.m_)) return a;  // x + 0 = x, denormals included
+    if ((ea | a.m_) == 0 && canonicalNonzero(eb, b.m_)) return fromBits(seb, b.m_);
     return addSlow(a, b, subtract);
   }
 
   [[gnu::noinline]] static constexpr Float80 addSlow(Float80 a, Float80 b, bool subtract) {
+    if (unsupported(a) || unsupported(b)) return defaultNaN();
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     if (subtract) b.se_ ^= 0x8000u;
     if (a.exp() == kMaxExp) {
@@ -425,7 +454,7 @@ class Float80 {
   // Inline when both are normal and finite and the product stays normal.
   static constexpr Float80 mul(Float80 a, Float80 b) {
     const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
       const wide::U128 p = wide::mul64(a.m_, b.m_);  // top bit at 127 or 126
       const int top = static_cast<int>(p.hi >> 63);
       const int exp = static_cast<int>(ea + eb) - kBias + top;
@@ -437,12 +466,13 @@ class Float80 {
       }
     }
     // A zero times anything finite: a signed zero, without the call.
-    if ((a.m_ == 0 && eb != kMaxExp) | (b.m_ == 0 && ea != kMaxExp))
+    if (((ea | a.m_) == 0 && finite(eb, b.m_)) | ((eb | b.m_) == 0 && finite(ea, a.m_)))
       return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
     return mulSlow(a, b);
   }
 
   [[gnu::noinline]] static constexpr Float80 mulSlow(Float80 a, Float80 b) {
+    if (unsupported(a) || unsupported(b)) return defaultNaN();
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     const bool neg = a.neg() != b.neg();
     if (a.exp() == kMaxExp || b.exp() == kMaxExp) {
@@ -457,7 +487,7 @@ class Float80 {
   // significands are normalised already, so one division and one rounding step.
   static constexpr Float80 div(Float80 a, Float80 b) {
     const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu) {
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
       const std::uint64_t below = a.m_ < b.m_;
       const int exp = static_cast<int>(ea) - static_cast<int>(eb) + kBias - static_cast<int>(below);
       if (exp >= 1 && exp < kMaxExp) {
@@ -475,6 +505,7 @@ class Float80 {
   }
 
   [[gnu::noinline]] static constexpr Float80 divSlow(Float80 a, Float80 b) {
+    if (unsupported(a) || unsupported(b)) return defaultNaN();
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     const bool neg = a.neg() != b.neg();
     if (a.exp() == kMaxExp) return b.exp() == kMaxExp ? defaultNaN() : inf(neg);
@@ -506,13 +537,26 @@ class Float80 {
     return normRoundPack(neg, exp, {d.q, rest});
   }
 
-  // -1, 0, 1 for less, equal, greater; 2 when unordered.
+  // -1, 0, 1 for less, equal, greater; 2 when unordered. Two normals inline.
   static constexpr int compare(Float80 a, Float80 b) {
-    if (a.isNaN() || b.isNaN()) return 2;
+    const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
+      if (a.neg() != b.neg()) return a.neg() ? -1 : 1;
+      if (ea == eb && a.m_ == b.m_) return 0;
+      const bool less = ea < eb || (ea == eb && a.m_ < b.m_);
+      return less != a.neg() ? -1 : 1;
+    }
+    return compareSlow(a, b);
+  }
+
+  // A pseudo-denormal ranks as the value it denotes (the exponent field read as 1).
+  [[gnu::noinline]] static constexpr int compareSlow(Float80 a, Float80 b) {
+    if (unordered(a) || unordered(b)) return 2;
     if (a.m_ == 0 && b.m_ == 0) return 0;  // +0 == -0
     if (a.neg() != b.neg()) return a.neg() ? -1 : 1;
-    if (a.se_ == b.se_ && a.m_ == b.m_) return 0;
-    const bool less = a.exp() < b.exp() || (a.exp() == b.exp() && a.m_ < b.m_);
+    const int xa = effExp(a), xb = effExp(b);
+    if (xa == xb && a.m_ == b.m_) return 0;
+    const bool less = xa < xb || (xa == xb && a.m_ < b.m_);
     return less != a.neg() ? -1 : 1;
   }
 };
@@ -523,7 +567,7 @@ constexpr Float80::operator double() const {
   // runs into the exponent field by itself. NaNs, infinities, zeros and
   // denormals fall outside the exponent range tested.
   const int de = exp() - kBias + 1023;  // the double's biased exponent
-  if (static_cast<unsigned>(de - 1) < 0x7FEu) {
+  if (static_cast<unsigned>(de - 1) < 0x7FEu && (m_ >> 63) != 0) {
     const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
     const std::uint64_t keep = m_ >> 11;
     const std::uint64_t up = ((m_ & 0x7FF) + 0x3FF + (keep & 1)) >> 11;
