@@ -25,3 +25,19 @@ elseif(SOLVERS_LONG_DOUBLE_IS_X87)
 else()
   message(STATUS "Extended type: software EXT::Float80 (long double here is not x87)")
 endif()
+
+# 32-bit x86 computes doubles in the x87 registers by default (FLT_EVAL_METHOD
+# 2), so a rounding to double the programs rely on may be skipped: doubles go
+# to SSE2 there. Keyed on what the compiler targets, so -m32 counts too.
+check_cxx_source_compiles("
+#if !defined(__i386__)
+#error not 32-bit x86
+#endif
+int main() { return 0; }
+" SOLVERS_TARGET_X86_32)
+set(SOLVERS_SSE2_DOUBLE_FLAGS)
+if(SOLVERS_TARGET_X86_32)
+  set(SOLVERS_SSE2_DOUBLE_FLAGS -msse2 -mfpmath=sse)
+  add_compile_options(${SOLVERS_SSE2_DOUBLE_FLAGS})
+  message(STATUS "32-bit x86: doubles in SSE2 (${SOLVERS_SSE2_DOUBLE_FLAGS})")
+endif()
