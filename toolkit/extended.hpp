@@ -47,6 +47,15 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "toolkit/exactness.hpp"
+
+// clang's precise model over this header's code, whatever the command line
+// (see exactness.hpp), and no contraction.
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 // The compiler's 128-bit integer where it has one, else pairs of 64-bit words.
 // SOLVERS_PORTABLE_WIDE takes the words everywhere, so that x86 tests them
 // against x87.
@@ -585,3 +594,7 @@ inline constexpr bool kSoftware = false;
 #endif
 
 }  // namespace EXT
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif
