@@ -475,8 +475,9 @@ class Float80 {
       }
     }
     // A zero times anything finite: a signed zero, without the call.
-    if (((ea | a.m_) == 0 && finite(eb, b.m_)) | ((eb | b.m_) == 0 && finite(ea, a.m_)))
-      return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
+    const bool aZero = (ea | a.m_) == 0 && finite(eb, b.m_),
+               bZero = (eb | b.m_) == 0 && finite(ea, a.m_);
+    if (aZero | bZero) return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
     return mulSlow(a, b);
   }
 
