@@ -119,6 +119,43 @@ TEST(Float80, ConstantsFoldAtCompileTime) {
   SUCCEED();
 }
 
+// The 128-bit steps in whichever form this build takes (64-bit words under
+// SOLVERS_PORTABLE_WIDE and on 32-bit targets): q d + r rebuilds the dividend
+// with r < d, for divisors of every width, and a product divides back exactly.
+TEST(Float80, WideStepsAgreeWithEachOther) {
+  namespace wide = EXT::wide;
+  ext_cases::Generator gen(1225);
+  const std::uint64_t edges[] = {1,
+                                 2,
+                                 3,
+                                 0xFFFFFFFFu,
+                                 0x100000000u,
+                                 kTop,
+                                 kTop | 1,
+                                 ~std::uint64_t{0},
+                                 0xFFFFFFFF00000000u,
+                                 0x80000000FFFFFFFFu};
+  long bad = 0;
+  for (int n = 0; n < 200000; ++n) {
+    const std::uint64_t a = n < 100 ? edges[n % 10] : gen.bits() >> gen.below(64);
+    const std::uint64_t d = n < 100 ? edges[n / 10] : (gen.bits() >> gen.below(64)) | 1;
+    const wide::U128 p = wide::mul64(a, d);
+    const wide::QuotRem back = wide::div128(p.hi, p.lo, d);
+    const std::uint64_t lo = gen.bits(), hi = gen.below(d);  // a quotient below 2^64
+    const wide::QuotRem qr = wide::div128(hi, lo, d);
+    const wide::U128 again = wide::add(wide::mul64(qr.q, d), {0, qr.r});
+    if (back.q != a || back.r != 0 || qr.r >= d || again.hi != hi || again.lo != lo) {
+      if (++bad <= 5) ADD_FAILURE() << std::hex << a << " * " << d << ", " << hi << ":" << lo;
+    }
+  }
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(wide::shiftRightJam({0, 1}, 200).lo, 1u);
+  EXPECT_EQ(wide::shiftRightJam({1, 0}, 64).lo, 1u);
+  EXPECT_EQ(wide::shiftRightJam({4, 0}, 65).lo, 2u);
+  EXPECT_EQ(wide::shiftRightJam({4, 1}, 65).lo, 3u);  // 2, and a sticky bit for the 1 lost
+  EXPECT_EQ(wide::shiftRightJam({kTop, 0}, 127).lo, 1u);
+}
+
 #if EXT_HAVE_X87
 
 // Every kind of case against the native x87 result, bit for bit.
