@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_input.hpp"
 #include "motif/motif.hpp"
 #include "reference/motif.hpp"
+#include "testing/fuzz_input.hpp"
 
 namespace {
 
@@ -32,8 +32,8 @@ bool withinBudget(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!withinBudget(data, size)) return 0;
   const auto bytes = fuzzing::bytesOf(data, size);
-  reference::Input in(bytes), again(bytes);
-  reference::Capture out;
+  testing_support::Input in(bytes), again(bytes);
+  testing_support::Capture out;
   motif::reset();
   const int status = motif::run(in.get(), out.get(), nullptr);
   const reference::motif::Result want = reference::motif::Programme().run(again.get());

@@ -12,37 +12,18 @@
 #include <thread>
 #include <vector>
 
-#include "conic/conic.hpp"
-#include "failing_stream.hpp"
-#include "program_runner.hpp"
+#include "conic_harness.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/program_runner.hpp"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-  return s;
-}
+using testing_support::contents;
+using testing_support::Outcome;
 
 // run() on `input` read through a stream that fails with EIO at `failAt`.
 Outcome runFailingAt(const std::string& input, std::size_t failAt) {
-  std::FILE* in = testing_support::failingInput(input, failAt, /*once=*/false);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  conic::reset();
-  const int status = conic::run(in, out, err);
-  Outcome o{status, slurp(out), slurp(err)};
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return o;
+  return conic_test::kConic.onStream(testing_support::failingInput(input, failAt, /*once=*/false));
 }
 
 const std::string kExample =
@@ -121,7 +102,7 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
     std::rewind(in);
     conic::reset();
     EXPECT_EQ(conic::run(in, out, err), 1);
-    const std::string message = slurp(err);
+    const std::string message = contents(err);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
     std::fclose(in);
@@ -144,7 +125,7 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     std::rewind(in);
     conic::reset();
     EXPECT_EQ(conic::run(in, out, err), 1);
-    const std::string message = slurp(err);
+    const std::string message = contents(err);
     std::fclose(out);
     std::fclose(in);
     std::fclose(err);
@@ -229,8 +210,8 @@ TEST(ConicInput, AnEndlessPipeIsReadOnlyAsFarAsTheCountGoes) {
   EXPECT_EQ(conic::run(in, out, err), 0);
   std::fclose(in);  // the writer now fails and stops
   writer.join();
-  EXPECT_EQ(slurp(out), "Y\nY\nY\n");
-  EXPECT_EQ(slurp(err), "");
+  EXPECT_EQ(contents(out), "Y\nY\nY\n");
+  EXPECT_EQ(contents(err), "");
   std::fclose(out);
   std::fclose(err);
 }

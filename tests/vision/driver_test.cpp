@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "failing_stream.hpp"
-#include "program_runner.hpp"
-#include "text.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/program_runner.hpp"
+#include "testing/text.hpp"
 #include "vision_harness.hpp"
 
 namespace {
