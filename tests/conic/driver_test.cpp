@@ -92,7 +92,8 @@ std::string verdictsWithoutReads(const Equation& first, const Equation& second, 
 // "Y") only after about a thousand tests, and to nothing after about two
 // thousand, while the other conic is settled from the start.
 TEST(ConicInput, LargeCountOverShortInputMatchesTestByTestHalving) {
-  const int count = 50000;
+  // Enough tests for whole chunks of repeated lines after the first one.
+  const int count = 100000;
   const Equation settled = {1, 0, 1, 0, 0, -1};
   const Equation fading = {1, 0, 1, 0, 1e300, -1};
   struct Case {
@@ -110,10 +111,9 @@ TEST(ConicInput, LargeCountOverShortInputMatchesTestByTestHalving) {
       SCOPED_TRACE(std::string(c.numbers) + ", then \"" + tail + "\"");
       const Outcome o = runOn(std::to_string(count) + "\n" + c.numbers + tail);
       EXPECT_EQ(o.status, 1);
-      ASSERT_EQ(o.out.size(), want.size());
-      const auto diff = std::mismatch(o.out.begin(), o.out.end(), want.begin()).first;
-      EXPECT_TRUE(diff == o.out.end())
-          << "first difference at line " << (diff - o.out.begin()) / 2 + 1;
+      EXPECT_TRUE(testing_support::sameLines(o.out, want));
+      // The literal program reads on through every test, to the same lines.
+      EXPECT_EQ(conic_test::kLiteral.onMemory(std::to_string(count) + "\n" + c.numbers + tail), o);
     }
   }
 }
@@ -139,7 +139,7 @@ TEST(ConicOutput, FailedWriteIsReported) {
   std::fclose(full);
 }
 
-TEST(ConicReference, TheMessageNamesTheKindOfFailure) {
+TEST(ConicMessage, NamesTheKindOfTheFirstFailure) {
   struct Case {
     const char* input;
     const char* message;
@@ -153,6 +153,13 @@ TEST(ConicReference, TheMessageNamesTheKindOfFailure) {
        "previous values\n"},
       {"", "conic: the input is empty: expected the number of tests\n"},
       {"x", "conic: the number of tests cannot be read\n"},
+      // Several numbers fail: the first is named.
+      {"1\n1 - 1 0 0 -1 1 0 1 0 . -1\n",
+       "conic: number 2 of test 1 of 1 is not a number; the fields not read kept their previous "
+       "values\n"},
+      {"2\n1 0 1 0 0 -1 1 0 1 0 0 x\n",
+       "conic: number 12 of test 1 of 2 is not a number; the fields not read kept their previous "
+       "values\n"},
   };
   for (const Case& c : cases) {
     const auto got = runOn(c.input);
@@ -165,23 +172,27 @@ TEST(ConicReference, TheMessageNamesTheKindOfFailure) {
 // anything the rest is written in bulk, in about half a second. Reading on,
 // twelve failed reads per test, would take hours; the run gets ten seconds of
 // processor time.
-TEST(ConicReference, AStuckInputIsNotReadOncePerTest) {
-  const std::string input = "2000000000\n1 0 1 0 0 -1 1 0 1 0 0 -1 word\n";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const rlimit cpu{10, 10};
-    setrlimit(RLIMIT_CPU, &cpu);
-    std::FILE* out = std::fopen("/dev/null", "w");
-    testing_support::Input in(input);
-    conic::reset();
-    const int status = conic::run(in.get(), out, nullptr);
-    _exit(status == 1 && std::fclose(out) == 0 ? 0 : 3);
+TEST(ConicInput, AStuckInputIsNotReadOncePerTest) {
+  // Stuck at once, and stuck only after a failed read that consumed a "-".
+  for (const char* input : {"2000000000\n1 0 1 0 0 -1 1 0 1 0 0 -1 word\n",
+                            "2000000000\n1 0 - 0 0 -1 1 0 1 0 0 -1 word\n"}) {
+    SCOPED_TRACE(input);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const rlimit cpu{10, 10};
+      setrlimit(RLIMIT_CPU, &cpu);
+      std::FILE* out = std::fopen("/dev/null", "w");
+      testing_support::Input in(input);
+      conic::reset();
+      const int status = conic::run(in.get(), out, nullptr);
+      _exit(status == 1 && std::fclose(out) == 0 ? 0 : 3);
+    }
+    int ws = 0;
+    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws);
+    EXPECT_EQ(WEXITSTATUS(ws), 0);
   }
-  int ws = 0;
-  ASSERT_EQ(waitpid(pid, &ws, 0), pid);
-  ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws);
-  EXPECT_EQ(WEXITSTATUS(ws), 0);
 }
 
 }  // namespace

@@ -65,4 +65,19 @@ TEST(ConicProgram, BadInputEndToEnd) {
   }
 }
 
+// A file size limit of 64 KiB (ulimit -f 64) takes exactly the first chunk
+// of lines: the message claims those, and they stay in the file.
+TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
+  testing_support::TempDir dir;
+  dir.write("conic03.in", "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
+  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, 64 * 1024);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "conic: cannot write the verdicts to \"conic03.out\": File too large; the first 32768 "
+            "of 100000 were written\n");
+  std::string want;
+  for (int i = 0; i < 32768; ++i) want += "Y\n";
+  EXPECT_EQ(dir.read("conic03.out"), want);
+}
+
 }  // namespace

@@ -259,6 +259,13 @@ TEST(Driver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
       {"1 4294967298 ??", "", 1, "the width 4294967298" + range},
       {"1 -4294967295 ??", "", 1, "the width -4294967295" + range},
       {"1 " + digits30 + " ??", "", 1, "the width " + digits30 + range},
+      // Ten times the most negative int: past the bound by one digit.
+      {"1 -21474836480 ??", "", 1, "the width -21474836480" + range},
+      // Forty characters are quoted whole, forty-one are cut.
+      {"1 " + digits30 + "1234567890", "", 1, "the width " + digits30 + "1234567890" + range},
+      {"1 -" + digits30 + "123456789", "", 1, "the width -" + digits30 + "123456789" + range},
+      {"1 " + digits30 + "12345678901", "", 1,
+       "the width " + digits30 + "1234567890... (41 characters)" + range},
       {"1 " + digits30 + digits30, "", 1,
        "the width " + digits30 + "1234567890... (60 characters)" + range},
       {"2147483647 0", "0 1\n", 1,
