@@ -171,17 +171,19 @@ class Lines {
     return error_ != 0 ? std::strerror(error_) : "a write was cut short";
   }
 
-  // The end of the message for a failed write: what the output holds, in
-  // `nouns` ("answers"), as "the file holds the first 3 answers", or, when it
-  // could not be cut back, that a part of the next may follow.
-  std::string holds(const char* nouns) const {
+  // The end of the message for a failed write: what the output holds, as
+  // "the file holds the first 3 answers", or, when it could not be cut back,
+  // that a part of the next may follow. `noun` and `nouns`: "answer(s)".
+  std::string holds(const char* noun, const char* nouns) const {
     const std::string n = std::to_string(lines_);
-    if (cut_)
-      return lines_ == 0 ? std::string("the file holds none of the ") + nouns
+    if (cut_) {
+      if (lines_ == 0) return std::string("the file holds no ") + noun;
+      return lines_ == 1 ? std::string("the file holds the first ") + noun
                          : "the file holds the first " + n + " " + nouns;
-    return n + " " + nouns +
-           " were written whole before it; the output is not a regular file (a pipe or a "
-           "device) and cannot be cut back to them, so a part of the next may follow";
+    }
+    return n + " " + (lines_ == 1 ? noun + std::string(" was") : nouns + std::string(" were")) +
+           " written whole before it; the output is not a regular file (a pipe or a device) "
+           "and cannot be cut back, so a part of the next may follow";
   }
 
  private:

@@ -85,7 +85,7 @@ class Verdicts {
     const long long written = lines_.written();
     if (!lines_.cut())
       return say.fail(err, "cannot write the verdicts to \"%s\": %s; %s", outName, lines_.reason(),
-                      lines_.holds("verdicts").c_str());
+                      lines_.holds("verdict", "verdicts").c_str());
     if (written == 0)
       return say.fail(err, "cannot write the verdicts to \"%s\": %s; the file holds none of the %d",
                       outName, lines_.reason(), count);

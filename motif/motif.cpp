@@ -239,7 +239,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     *end++ = '\n';
     if (!lines.put(line, static_cast<std::size_t>(end - line), 1))
       return kSay.fail(err, "test case %d: cannot write the answer: %s; %s", test, lines.reason(),
-                       lines.holds("lines").c_str());
+                       lines.holds("line", "lines").c_str());
     if (missing > 0)
       return kSay.fail(err,
                        "test case %d: the input ends after %d of %d rows (the line written takes "

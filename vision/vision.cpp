@@ -102,7 +102,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (!got) return kSay.fail(err, "the input ends after %d of %d queries", i, q);
     if (!writeLine(lines, countBelow(x)))
       return kSay.fail(err, "cannot write answer %d of %d to \"%s\": %s; %s", i + 1, q, kOutputName,
-                       lines.reason(), lines.holds("answers").c_str());
+                       lines.reason(), lines.holds("answer", "answers").c_str());
   }
   return 0;
 }

@@ -111,6 +111,9 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
       {"99999999999999999999", "\"99999999999999999999\" is out of range"},
       {digits30, "\"" + digits30 + "\" is out of range"},
       {"-" + digits60, "\"-" + digits60.substr(0, 39) + "...\" (61 characters) is out"},
+      {"-" + digits30 + "123456789", "\"-" + digits30 + "123456789\" is out"},
+      {std::string(1000000, '0') + "4294967297",
+       "\"0...4294967297\" (1000010 characters: 1000000 zeros, then 10 digits) is out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -153,14 +156,13 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
                             0),
               0u)
         << message;
-    long long claimed = 0;
-    const std::size_t at = message.find("the first ");
-    if (at != std::string::npos) {
-      claimed = std::stoll(message.substr(at + 10));
-      EXPECT_NE(message.find(" of 100000 were written\n"), std::string::npos) << message;
-    } else {
-      EXPECT_NE(message.find("none of the 100000 was written\n"), std::string::npos) << message;
-    }
+    // Not a file: nothing can be cut back, and the message says so.
+    const std::size_t at = message.find("; ");
+    const long long claimed = std::stoll(message.substr(at + 2));
+    EXPECT_NE(message.find(" verdicts were written whole before it; the output is not a regular "
+                           "file (a pipe or a device) and cannot be cut back"),
+              std::string::npos)
+        << message;
     EXPECT_LE(2 * claimed, static_cast<long long>(written.size()));
     EXPECT_EQ(written.size(), limit);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
