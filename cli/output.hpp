@@ -12,9 +12,15 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
+#undef near  // empty macros of 16-bit Windows that would swallow names
+#undef far
 #else
 #include <unistd.h>
 #endif
