@@ -9,33 +9,22 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    R"(Tells, for each pair of conics given by the coefficients of their equations,
-whether they have the same invariants under rotation and translation (the
-trace and determinant of the quadratic part, the determinant of the full
-matrix), each within 1e-9.
-
-With no argument, conic reads "conic03.in" in the working directory: the
-number of tests, then twelve numbers per test, the coefficients of x^2, xy,
-y^2, x, y and the constant term of the first conic, then those of the
-second. It writes one line per test, "Y" or "N", to "conic03.out", which it
-creates or empties first; it never writes into the input file, even through
-a link.
-
-Options:
-  --help     print this help and exit
-  --version  print the version and the extended type it computes in, and exit
-
-Exit status:
-  0  every test read in full and its verdict written
-  1  bad input, or a file that cannot be opened, read or written: one line
-     on standard error says which; the verdicts already written stay, whole
-  2  an unknown argument: nothing is read or written
-
-Documentation:
-  the manual page conic(1), and README.md of the source, installed as
-  /usr/share/doc/batch-solvers/README.md
-)";
+constexpr cli::Help kHelp{
+    "Tells, for each pair of conics given by the coefficients of their equations,\n"
+    "whether they have the same invariants under rotation and translation (the\n"
+    "trace and determinant of the quadratic part, the determinant of the full\n"
+    "matrix), each within 1e-9.\n"
+    "\n"
+    "With no argument, conic reads \"conic03.in\" in the working directory: the\n"
+    "number of tests, then twelve numbers per test, the coefficients of x^2, xy,\n"
+    "y^2, x, y and the constant term of the first conic, then those of the\n"
+    "second. It writes one line per test, \"Y\" or \"N\", to \"conic03.out\", which it\n"
+    "creates or empties first; it never writes into the input file, even through\n"
+    "a link.\n"
+    "\n",
+    "every test read in full and its verdict written",
+    "bad input, or a file that cannot be opened, read or written: one line\n"
+    "     on standard error says which; the verdicts already written stay, whole"};
 
 }  // namespace
 

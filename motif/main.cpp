@@ -10,32 +10,21 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    R"(Finds, for each grid of the cells 0, 1 and ? (free), the most occurrences of
-the block 1 0 1 above 0 1 0 over all fillings of the free cells, and how many
-fillings reach it.
-
-With no argument, motif reads "in.txt" in the working directory: test cases
-until its end, each a header of the row count n and the width m (at most 30),
-then n row words. It writes one line per test case to standard output: the
-most occurrences, a blank, and the number of fillings that reach it modulo
-1000000007. Standard output must not be the input file.
-
-Options:
-  --help     print this help and exit
-  --version  print the version and the extended type it computes in, and exit
-
-Exit status:
-  0  every line was written
-  1  bad input, running out of memory, or a file that cannot be opened, read
-     or written: one line on standard error says which; the lines already
-     written stay, whole
-  2  an unknown argument: nothing is read or written
-
-Documentation:
-  the manual page motif(1), and README.md of the source, installed as
-  /usr/share/doc/batch-solvers/README.md
-)";
+constexpr cli::Help kHelp{
+    "Finds, for each grid of the cells 0, 1 and ? (free), the most occurrences of\n"
+    "the block 1 0 1 above 0 1 0 over all fillings of the free cells, and how many\n"
+    "fillings reach it.\n"
+    "\n"
+    "With no argument, motif reads \"in.txt\" in the working directory: test cases\n"
+    "until its end, each a header of the row count n and the width m (at most 30),\n"
+    "then n row words. It writes one line per test case to standard output: the\n"
+    "most occurrences, a blank, and the number of fillings that reach it modulo\n"
+    "1000000007. Standard output must not be the input file.\n"
+    "\n",
+    "every line was written",
+    "bad input, running out of memory, or a file that cannot be opened, read\n"
+    "     or written: one line on standard error says which; the lines already\n"
+    "     written stay, whole"};
 
 }  // namespace
 

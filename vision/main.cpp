@@ -9,30 +9,19 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    R"(Counts, for each query height, the positions 1..n that a viewer standing at
-position 0 at that height sees over the heights of the positions.
-
-With no argument, vision reads "vision05.in" in the working directory: n
-(at most 100008), n heights, the number of queries q and q query heights,
-all unsigned decimal numbers separated by any other bytes. It writes one
-count per query, a line each, to "vision05.out", which it creates or empties
-first; it never writes into the input file, even through a link.
-
-Options:
-  --help     print this help and exit
-  --version  print the version and the extended type it computes in, and exit
-
-Exit status:
-  0  every answer was written
-  1  bad input, or a file that cannot be opened, read or written: one line
-     on standard error says which; the answers already written stay, whole
-  2  an unknown argument: nothing is read or written
-
-Documentation:
-  the manual page vision(1), and README.md of the source, installed as
-  /usr/share/doc/batch-solvers/README.md
-)";
+constexpr cli::Help kHelp{
+    "Counts, for each query height, the positions 1..n that a viewer standing at\n"
+    "position 0 at that height sees over the heights of the positions.\n"
+    "\n"
+    "With no argument, vision reads \"vision05.in\" in the working directory: n\n"
+    "(at most 100008), n heights, the number of queries q and q query heights,\n"
+    "all unsigned decimal numbers separated by any other bytes. It writes one\n"
+    "count per query, a line each, to \"vision05.out\", which it creates or empties\n"
+    "first; it never writes into the input file, even through a link.\n"
+    "\n",
+    "every answer was written",
+    "bad input, or a file that cannot be opened, read or written: one line\n"
+    "     on standard error says which; the answers already written stay, whole"};
 
 }  // namespace
 
