@@ -121,7 +121,9 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
           std::filesystem::create_hard_link(in, target);
         else
           std::filesystem::create_symlink(in, target);
-        r = runProgram(p.path, dir, target.string(), 0, {}, 0, true);
+        // Without the refusal motif would read its own lines back without
+        // end: a file size limit ends such a run.
+        r = runProgram(p.path, dir, target.string(), 0, {}, rlim_t{1} << 20, true);
         EXPECT_EQ(r.err,
                   "motif: standard output is the input file \"in.txt\"; nothing is written\n");
       } else {
