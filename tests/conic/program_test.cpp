@@ -70,7 +70,7 @@ TEST(ConicProgram, BadInputEndToEnd) {
 TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
   testing_support::TempDir dir;
   dir.write("conic03.in", "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, 64 * 1024);
+  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, {}, 64 * 1024);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "conic: cannot write the verdicts to \"conic03.out\": File too large; the first 32768 "
