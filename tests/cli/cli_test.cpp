@@ -9,7 +9,7 @@
 
 #include "cli/messages.hpp"
 #include "cli/version.hpp"
-#include "program_runner.hpp"
+#include "testing/program_runner.hpp"
 #include "toolkit/extended.hpp"
 
 namespace {

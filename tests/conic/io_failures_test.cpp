@@ -131,7 +131,7 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     std::size_t limit;  // bytes the output takes
     int whole;          // verdicts in the chunks that went out whole
   };
-  const Case cases[] = {{0, 0},          {1, 0},          {65535, 0},
+  const Case cases[] = {{0, 0},         {1, 0},         {65535, 0},
                         {65536, 32768}, {70001, 32768}, {150000, 65536}};
   for (const Case& c : cases) {
     SCOPED_TRACE("bytes taken: " + std::to_string(c.limit));
@@ -141,11 +141,12 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     std::fclose(out);
     EXPECT_EQ(o.status, 1);
     // Not a file: nothing can be cut back, and the message says so.
-    EXPECT_EQ(o.err, "conic: cannot write the verdicts to \"conic03.out\": No space left on device; " +
-                         std::to_string(c.whole) +
-                         " verdicts were written whole before it; the output is not a regular "
-                         "file (a pipe or a device) and cannot be cut back, so a part of the next "
-                         "may follow\n");
+    EXPECT_EQ(o.err,
+              "conic: cannot write the verdicts to \"conic03.out\": No space left on device; " +
+                  std::to_string(c.whole) +
+                  " verdicts were written whole before it; the output is not a regular "
+                  "file (a pipe or a device) and cannot be cut back, so a part of the next "
+                  "may follow\n");
     EXPECT_EQ(written.size(), c.limit);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
   }

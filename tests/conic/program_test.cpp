@@ -73,8 +73,8 @@ TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
   const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, {}, 64 * 1024);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "conic: cannot write the verdicts to \"conic03.out\": File too large; the first 32768 "
-            "of 100000 were written\n");
+            "conic: cannot write the verdicts to \"conic03.out\": File too large; the file holds "
+            "the first 32768 of 100000\n");
   std::string want;
   for (int i = 0; i < 32768; ++i) want += "Y\n";
   EXPECT_EQ(dir.read("conic03.out"), want);
