@@ -80,6 +80,9 @@ target_include_directories(solvers_toolkit_installed INTERFACE
 target_compile_features(solvers_toolkit_installed INTERFACE cxx_std_20)
 target_compile_options(solvers_toolkit_installed INTERFACE
   $<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>:-ffp-contract=off;-fno-fast-math>)
+if(SOLVERS_TARGET_X86_32)
+  target_compile_options(solvers_toolkit_installed INTERFACE ${SOLVERS_SSE2_DOUBLE_FLAGS})
+endif()
 install(TARGETS solvers_toolkit_installed EXPORT SolversToolkitTargets COMPONENT headers)
 install(EXPORT SolversToolkitTargets NAMESPACE SolversToolkit::
         DESTINATION ${SOLVERS_CONFIG_DIR} COMPONENT headers)
