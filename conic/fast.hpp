@@ -58,7 +58,7 @@ struct Unpacked {
   unsigned s;
 };
 
-using u128 = unsigned __int128;
+using EXT::wide::U128;
 
 inline Unpacked widen(double x, unsigned& bad) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -77,17 +77,22 @@ inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest, unsigned& bad) 
 }
 
 inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
-  const u128 p = static_cast<u128>(a.m) * b.m;  // top bit at 127 or 126
-  const auto ph = static_cast<std::uint64_t>(p >> 64), pl = static_cast<std::uint64_t>(p);
-  const auto top = static_cast<unsigned>(ph >> 63);
+  const U128 p = EXT::wide::mul64(a.m, b.m);  // top bit at 127 or 126
+  const auto top = static_cast<unsigned>(p.hi >> 63);
   const unsigned up = top ^ 1;  // one place up when the top bit is clear
-  const std::uint64_t hi = round((ph << up) | ((pl >> 63) & up), pl << up, bad);
+  const std::uint64_t hi = round((p.hi << up) | ((p.lo >> 63) & up), p.lo << up, bad);
   return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
 }
 
 // m as a 128-bit number c places below 2^128 (2 <= c <= 63 when used).
-inline u128 placed(std::uint64_t m, unsigned c) {
-  return (static_cast<u128>(m >> c) << 64) | ((m << 1) << (63 - c));  // defined for any c < 64
+inline U128 placed(std::uint64_t m, unsigned c) {
+  return {m >> c, (m << 1) << (63 - c)};  // defined for any c < 64
+}
+
+// x negated when flip is 1 (two's complement), kept when 0.
+inline U128 negatedIf(U128 x, unsigned flip) {
+  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(flip);
+  return EXT::wide::add({x.hi ^ mask, x.lo ^ mask}, {0, flip});
 }
 
 // a + b, or a - b with flip 1: both placed 2 below the top, then down to the
@@ -97,16 +102,13 @@ inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, unsigned& bad) {
   const int e = a.e > b.e ? a.e : b.e;
   const unsigned ca = static_cast<unsigned>(e - a.e) + 2, cb = static_cast<unsigned>(e - b.e) + 2;
   bad |= (ca | cb) > 63;
-  const u128 x = placed(a.m, ca & 63), y = placed(b.m, cb & 63);
-  const u128 unlike = 0 - static_cast<u128>(a.s ^ b.s ^ flip);
-  const u128 sum = x + ((y ^ unlike) - unlike);
-  const auto neg = static_cast<unsigned>(sum >> 127);
-  const u128 n = 0 - static_cast<u128>(neg);
-  const u128 mag = (sum ^ n) - n;
-  const auto top = static_cast<std::uint64_t>(mag >> 64), low = static_cast<std::uint64_t>(mag);
-  bad |= top == 0;  // 61 places or more cancelled, or an exact zero
-  const unsigned lz = static_cast<unsigned>(std::countl_zero(top)) & 63;
-  const std::uint64_t hi = round((top << lz) | ((low >> 1) >> (63 - lz)), low << lz, bad);
+  const U128 sum =
+      EXT::wide::add(placed(a.m, ca & 63), negatedIf(placed(b.m, cb & 63), a.s ^ b.s ^ flip));
+  const auto neg = static_cast<unsigned>(sum.hi >> 63);
+  const U128 mag = negatedIf(sum, neg);
+  bad |= mag.hi == 0;  // 61 places or more cancelled, or an exact zero
+  const unsigned lz = static_cast<unsigned>(std::countl_zero(mag.hi)) & 63;
+  const std::uint64_t hi = round((mag.hi << lz) | ((mag.lo >> 1) >> (63 - lz)), mag.lo << lz, bad);
   return {hi, e + 2 - static_cast<int>(lz), a.s ^ neg};
 }
 

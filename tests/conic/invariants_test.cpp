@@ -13,8 +13,8 @@
 
 #include "conic/conic.hpp"
 #include "conic/fast.hpp"
-#include "extended_bits.hpp"
-#include "random.hpp"
+#include "testing/extended_bits.hpp"
+#include "testing/random.hpp"
 
 namespace {
 

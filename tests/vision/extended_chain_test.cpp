@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <random>
 
-#include "extended_bits.hpp"
-#include "random.hpp"
+#include "testing/extended_bits.hpp"
+#include "testing/random.hpp"
 #include "vision/elimination.hpp"
 #include "vision/vision.hpp"
 
