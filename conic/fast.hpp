@@ -135,10 +135,12 @@ inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)
   using detail::scaled;
   using detail::sumSign;
   bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
-  const std::int64_t m11 = detail::twice(c.a11, k11), m12 = detail::twice(c.a12, k12),
-                     m22 = detail::twice(c.a22, k22), m13 = detail::twice(c.a13, k13),
-                     m23 = detail::twice(c.a23, k23), m33 = detail::twice(c.a33, k33);
-  if (!(k11 & k12 & k22 & k13 & k23 & k33)) return false;
+  const std::int64_t m11 = detail::twice(c.a11, k11);
+  if (!k11) return false;  // most conics that are not all integers stop here, cheaply
+  const std::int64_t m12 = detail::twice(c.a12, k12), m22 = detail::twice(c.a22, k22),
+                     m13 = detail::twice(c.a13, k13), m23 = detail::twice(c.a23, k23),
+                     m33 = detail::twice(c.a33, k33);
+  if (!(k12 & k22 & k13 & k23 & k33)) return false;
   const unsigned s11 = std::signbit(c.a11), s12 = std::signbit(c.a12), s22 = std::signbit(c.a22),
                  s13 = std::signbit(c.a13), s23 = std::signbit(c.a23), s33 = std::signbit(c.a33);
 
