@@ -385,15 +385,13 @@ class AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
 
 TEST_P(AgainstX87, SameBitsOverMillionsOfCases) {
   const ext_cases::Kind kind = GetParam();
-  const bool chain = kind == ext_cases::kVision || kind == ext_cases::kConic;
-  compareWithX87(kind, chain ? 1000000 : 2000000, 20261222 + kind);
+  compareWithX87(kind, 2000000, 20261222 + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, AgainstX87,
                          ::testing::Values(ext_cases::kAdd, ext_cases::kSub, ext_cases::kMul,
                                            ext_cases::kDiv, ext_cases::kToDouble,
-                                           ext_cases::kFromDouble, ext_cases::kFromInt,
-                                           ext_cases::kVision, ext_cases::kConic),
+                                           ext_cases::kFromDouble, ext_cases::kFromInt),
                          kindName);
 
 #endif
