@@ -103,14 +103,21 @@ inline Count readCount(std::FILE* in) {
   return 1;
 }
 
-// A count as written, in quotes; beyond 40 characters its first 40 and its length.
+// A count as written, in quotes; beyond 40 characters its first 40 and its
+// length, or, when at least 20 leading zeros stand before its other digits,
+// those zeros counted and the first 40 other digits shown.
 inline std::string shown(const std::string& text) {
-  std::string s(1, '"');
-  if (text.size() <= 40) return s.append(text).append(1, '"');
-  return s.append(text, 0, 40)
-      .append("...\" (")
-      .append(std::to_string(text.size()))
-      .append(" characters)");
+  const std::string q(1, '"');
+  if (text.size() <= 40) return q + text + q;
+  const std::size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  std::size_t zeros = 0;
+  while (sign + zeros < text.size() && text[sign + zeros] == '0') ++zeros;
+  const std::string length = " (" + std::to_string(text.size()) + " characters";
+  if (zeros < 20) return q + text.substr(0, 40) + "..." + q + length + ")";
+  const std::string rest = text.substr(sign + zeros);
+  return q + text.substr(0, sign) + "0..." + rest.substr(0, 40) + (rest.size() > 40 ? "..." : "") +
+         q + length + ": " + std::to_string(zeros) + " zeros, then " + std::to_string(rest.size()) +
+         (rest.size() == 1 ? " digit)" : " digits)");
 }
 
 // The program: 0 when every number was read and every line written, else 1

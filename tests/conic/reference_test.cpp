@@ -83,4 +83,28 @@ TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
   EXPECT_EQ(kLiteral.onMemory(input).out, "N\nY\n");
 }
 
+// Counts of every shape that can fall outside int: a sign, runs of leading
+// zeros around the point where they are counted rather than shown, digits
+// around the 40 that are quoted. The message must be the literal program's.
+TEST(ConicReference, CountsOutOfRangeAreQuotedAsTheLiteralProgramQuotesThem) {
+  const std::uint64_t seed = 78;
+  std::mt19937_64 g(seed);
+  for (int it = 0; it < 2000; ++it) {
+    std::string count;
+    const int sign = testing_support::pick(g, 0, 2);
+    if (sign != 0) count += sign == 1 ? '-' : '+';
+    count.append(static_cast<std::size_t>(testing_support::pick(g, 0, 60)), '0');
+    // At least 11 significant digits: outside int, so no test is run.
+    const int digits = testing_support::pick(g, 11, 50);
+    for (int i = 0; i < digits; ++i)
+      count += static_cast<char>('0' + testing_support::pick(g, i == 0 ? 1 : 0, 9));
+    const std::string input = count + " 1 0 1 0 0 -1 1 0 1 0 0 -1\n";
+    const auto got = runOn(input);
+    const auto want = kLiteral.onMemory(input);
+    ASSERT_EQ(got.status, want.status) << "seed " << seed << ", input: " << input;
+    ASSERT_EQ(got.err, want.err) << "seed " << seed << ", input: " << input;
+    ASSERT_EQ(got.out, want.out) << "seed " << seed << ", input: " << input;
+  }
+}
+
 }  // namespace
