@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "conic/conic.hpp"
@@ -27,9 +28,10 @@ namespace conic::detail {
 struct Count {
   enum Kind { kNumber, kEmpty, kNotNumber, kOutOfRange, kError };
   Kind kind = kEmpty;
-  int value = 0;     // kNumber
-  std::string text;  // kOutOfRange: the sign and digits as written
-  int error = 0;     // kError: errno
+  int value = 0;         // kNumber
+  std::string text;      // kOutOfRange: the sign and digits as written, or their start
+  std::size_t size = 0;  // their number when text holds only the start
+  int error = 0;         // kError: errno
 };
 
 enum class Read { kOk, kFailed, kError };
@@ -47,9 +49,11 @@ enum class Read { kOk, kFailed, kError };
 }
 
 // A number as written, quoted; a very long one by its first 40 characters.
-inline std::string quoted(const std::string& text) {
-  if (text.size() <= 40) return '"' + text + '"';
-  return '"' + text.substr(0, 40) + "...\" (" + std::to_string(text.size()) + " characters)";
+// `size` is its length when `text` holds only its start.
+inline std::string quoted(const std::string& text, std::size_t size = 0) {
+  if (size < text.size()) size = text.size();
+  if (size <= 40) return '"' + text + '"';
+  return '"' + text.substr(0, 40) + "...\" (" + std::to_string(size) + " characters)";
 }
 
 // Verdict lines gathered into chunks, each written and flushed whole, so that
@@ -126,7 +130,12 @@ inline constexpr double Conic::*kFields[6] = {&Conic::a11, &Conic::a12, &Conic::
 
 template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  const Count c = src.count();
+  Count c;
+  try {
+    c = src.count();
+  } catch (const std::bad_alloc&) {
+    return fail(err, "out of memory reading the number of tests from \"%s\"", inName);
+  }
   switch (c.kind) {
     case Count::kError:
       return fail(err, "cannot read the number of tests from \"%s\": %s", inName,
@@ -137,7 +146,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
       return fail(err, "the number of tests cannot be read");
     case Count::kOutOfRange:
       return fail(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
-                  quoted(c.text).c_str());
+                  quoted(c.text, c.size).c_str());
     case Count::kNumber:
       break;
   }
@@ -145,7 +154,12 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
   if (count < 0) return fail(err, "the number of tests is %d; it must be 0 or more", count);
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
-  auto verdicts = std::make_unique<Verdicts>(out);
+  std::unique_ptr<Verdicts> verdicts;
+  try {
+    verdicts = std::make_unique<Verdicts>(out);
+  } catch (const std::bad_alloc&) {
+    return fail(err, "out of memory before test 1 of %d", count);
+  }
   bool stuck = false;
   int failedTest = 0;  // the first number that could not be read; 0 while all were
   int failedNumber = 0;
@@ -156,7 +170,15 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     const Conic before2 = C2;
     for (int k = 0; k < 12 && !stuck; ++k) {
       Conic& conic = k < 6 ? C1 : C2;
-      const Read r = src.number(conic.*kFields[k % 6]);
+      Read r;
+      try {
+        r = src.number(conic.*kFields[k % 6]);
+      } catch (const std::bad_alloc&) {
+        // As for a read error: the test cut off gets no verdict.
+        if (!verdicts->flush()) return verdicts->report(err, outName, count);
+        return fail(err, "out of memory reading number %d of test %d of %d from \"%s\"", k + 1,
+                    i + 1, count, inName);
+      }
       if (r == Read::kOk) continue;
       if (r == Read::kError) {
         // The test cut off gets no verdict; those before it stay.

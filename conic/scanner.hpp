@@ -1,23 +1,30 @@
 // conic's number scanner: reads "%d" and "%lf" as glibc's fscanf reads them
 // (the same return value, the same stored bits, the same bytes consumed and
 // the same end-of-input state), from a window of its own that is filled on
-// demand, so a pipe or an endless input is read as it comes. Decimal numbers
-// of at most 19 digits, up to 2^53 and with a power of ten up to 22 are
-// converted exactly by one double multiplication or division; other decimal
-// ones by std::from_chars (correctly rounded); hexadecimal ones and what
-// from_chars leaves (out of range) by strtod on the consumed bytes.
+// demand, so a pipe or an endless input is read as it comes.
+//
+// A decimal number of at most 19 significant digits is converted from the
+// digits the scan has gathered, without a second pass: by one exact double
+// multiplication or division when the digits fit in 53 bits and the power of
+// ten lies within 22, else by the Eisel-Lemire step of fast_float where the
+// build has it. Every other decimal number, and the rare cases that step
+// cannot decide, go to a correctly rounded conversion of the token's bytes:
+// fast_float, else the standard library's from_chars, else strtod (a library
+// without floating from_chars). Hexadecimal numbers and what from_chars finds
+// out of range go to strtod.
 //
 // Tested byte for byte against fscanf (tests/conic/scanner_test.cpp, and the
 // fuzz target fuzz/scanner_fuzz.cpp).
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <system_error>
+
+#if SOLVERS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
 
 namespace conic {
 
@@ -30,37 +37,50 @@ class Scanner {
   static constexpr std::size_t kWindow = 256 * 1024;
   // scanInt's result for a number outside int.
   static constexpr int kOutOfRange = 2;
+  // token() keeps at most this many bytes of a long token.
+  static constexpr std::size_t kTokenKept = 64;
 
-  // `window` bytes at first; a token longer than the window grows it.
+  // `window` bytes at first. A token longer than the window widens it to
+  // about the token's length; the next refill after it gives that back.
+  // Throws std::bad_alloc when memory runs out, here or in a scan.
   Scanner(Fill fill, void* source, std::size_t window = kWindow);
+  ~Scanner();
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
 
   // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
   // ended before one began) with x unchanged.
   int scanDouble(double& x) {
     // The common forms first, from the window alone: a sign, digits with
-    // one "." among them, an exponent with digits, then white space (which
-    // fscanf leaves). Anything else, and values from_chars finds out of
-    // range, are read by the full rules.
+    // one "." among them, an exponent of up to 6 digits, then white space
+    // (which fscanf leaves). Anything else is read by the full rules.
     std::size_t i = pos_;
     while (i < end_ && isSpace(buf_[i])) ++i;
-    const char* p = buf_.get() + i;
-    const char* const e = buf_.get() + end_;
+    const char* p = buf_ + i;
+    const char* const e = buf_ + end_;
     if (p == e) return scanDoubleInFull(x);
     const char* const start = p;
     const bool negative = *p == '-';
     p += *p == '-' || *p == '+';
-    std::uint64_t m = 0;  // wraps beyond 19 digits, then unused
+    std::uint64_t m = 0;  // wraps beyond 19 significant digits, then unused
     const char* const first = p;
+    while (p < e && *p == '0') ++p;  // leading zeros
+    const char* significant = p;
     while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    std::ptrdiff_t digits = p - first;
+    bool any = p > first;
+    std::ptrdiff_t digits = p - significant;
     std::ptrdiff_t power = 0;
     if (p < e && *p == '.') {
       const char* const dot = ++p;
+      if (digits == 0)
+        while (p < e && *p == '0') ++p;  // still leading zeros
+      significant = p;
       while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-      digits += p - dot;
+      any = any || p > dot;
+      digits += p - significant;
       power = dot - p;
     }
-    if (digits < 1 || p == e) return scanDoubleInFull(x);
+    if (!any || p == e) return scanDoubleInFull(x);
     if ((*p | 0x20) == 'e') {
       const char* q = p + 1;
       const bool down = q < e && *q == '-';
@@ -73,27 +93,21 @@ class Scanner {
       p = q;
     }
     if (!isSpace(*p)) return scanDoubleInFull(x);
-    if (digits <= 19 && m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
-      // One rounding of exact operands: correctly rounded.
-      const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
-                                 : static_cast<double>(m) * kPow10[power];
-      x = negative ? -v : v;
-    } else {
-      double v = 0;
-      const auto r = std::from_chars(start + (*start == '+'), p, v);
-      if (r.ec != std::errc() || r.ptr != p) return scanDoubleInFull(x);
-      x = v;
+    if (digits > 19 || !convertHeld(m, power, negative, x)) {
+      if (!convertToken(start + (*start == '+'), p, x)) return scanDoubleInFull(x);
     }
-    pos_ = static_cast<std::size_t>(p - buf_.get());
+    pos_ = static_cast<std::size_t>(p - buf_);
     tokenAt_ = base_ + i;
     return 1;
   }
 
   // fscanf(in, "%d", &x), except that a number outside int is not stored but
-  // gives kOutOfRange; token() then holds its sign and digits as written.
+  // gives kOutOfRange; token() then holds its sign and digits as written
+  // (the first kTokenKept bytes of them) and tokenSize() their number.
   int scanInt(int& x);
 
   const std::string& token() const { return token_; }
+  std::size_t tokenSize() const { return tokenSize_; }
   // The scan has tried to read past the last byte; it stays so.
   bool eof() const { return eof_; }
   // A read failed; the scans took it for the end of the input.
@@ -104,6 +118,9 @@ class Scanner {
   // The last scan consumed nothing but white space: a failed scan that did
   // so leaves the input as it was, so every later scan fails the same way.
   bool consumedOnlySpace() const { return consumed() == tokenAt_; }
+  // The window's size now: the first size, or wider while a long token
+  // needs it.
+  std::size_t windowSize() const { return cap_; }
 
  private:
   // The byte at window index i, reading more when i is the window's end;
@@ -116,6 +133,33 @@ class Scanner {
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+  // m * 10^power, m holding every significant digit (at most 19), correctly
+  // rounded into x; false when this build cannot decide it from m alone.
+  static bool convertHeld(std::uint64_t m, long long power, bool negative, double& x) {
+    if (m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+      // One rounding of exact operands: correctly rounded.
+      const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
+                                 : static_cast<double>(m) * kPow10[power];
+      x = negative ? -v : v;
+      return true;
+    }
+#if SOLVERS_FAST_FLOAT
+    using Binary = fast_float::binary_format<double>;
+    const fast_float::adjusted_mantissa am =
+        fast_float::compute_float<Binary>(static_cast<std::int64_t>(power), m);
+    if (am.power2 < 0) return false;  // too close to a halfway point to tell
+    fast_float::to_float(negative, am, x);
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  // The decimal number in [first, last) (a sign "-" at most, digits, a "."
+  // and an exponent with digits), correctly rounded into x; false when the
+  // conversion finds it out of range.
+  bool convertToken(const char* first, const char* last, double& x);
+
   int scanDoubleInFull(double& x);
   int more(std::size_t& i);
   int skipSpace();
@@ -124,8 +168,9 @@ class Scanner {
 
   Fill fill_;
   void* source_;
-  std::unique_ptr<char[]> buf_;
+  char* buf_;  // cap_ bytes and one for a terminating NUL
   std::size_t cap_;
+  std::size_t window_;      // the first size, kept between long tokens
   std::size_t pos_ = 0;     // the next byte to consume
   std::size_t end_ = 0;     // bytes in the window
   std::uint64_t base_ = 0;  // bytes dropped from the window's front
@@ -134,22 +179,32 @@ class Scanner {
   bool error_ = false;
   int errno_ = 0;
   std::string token_;
-  std::string scratch_;
+  std::size_t tokenSize_ = 0;
 };
 
-// A Scanner's source over a stdio stream: read() on its descriptor while the
-// stream holds no buffered input, else fread (memory and cookie streams).
+// A Scanner's source over a stdio stream, through fread: memory and cookie
+// streams, and streams that may hold buffered bytes.
 class StreamSource {
  public:
-  explicit StreamSource(std::FILE* f);
+  explicit StreamSource(std::FILE* f) : f_(f) {}
   static long fill(void* self, char* dst, std::size_t cap);
 
  private:
   std::FILE* f_;
-  int fd_;  // -1: through stdio
   bool endNext_ = false;
   bool errorNext_ = false;
   int errno_ = 0;
+};
+
+// A Scanner's source over a file descriptor that nothing has read from
+// through a stream: read() as the bytes come.
+class DescriptorSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  static long fill(void* self, char* dst, std::size_t cap);
+
+ private:
+  int fd_;
 };
 
 }  // namespace conic
