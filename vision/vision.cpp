@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
@@ -81,7 +82,14 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (!got) return fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
-  eliminate();
+  try {
+    // All n thresholds at once: growing B step by step would need half as
+    // much again while it copies.
+    B.reserve(static_cast<std::size_t>(n));
+    eliminate();
+  } catch (const std::bad_alloc&) {
+    return fail(err, "out of memory for the thresholds of %d positions", n);
+  }
   sortThresholds();
 
   std::int32_t q = 0;

@@ -225,6 +225,97 @@ TEST(ConicScanner, RandomShortStrings) {
   }
 }
 
+// Leading and trailing zeros of every length around the digit limits, each
+// with exponents near the limits of double, of the exponent's own
+// saturation and of 32 and 64 bits: the value is that of the digits and the
+// exponent together, however many zeros stand before or after.
+TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
+  const std::vector<std::string> leads = {"",
+                                          "0",
+                                          "00000",
+                                          "0.",
+                                          "0.0000",
+                                          "." + std::string(5, '0'),
+                                          "0." + std::string(30, '0'),
+                                          "000." + std::string(20, '0'),
+                                          "0." + std::string(400, '0')};
+  const std::vector<std::string> digits = {"1", "9007199254740993", "1234567890123456789",
+                                           "12345678901234567890", "17976931348623157"};
+  const std::vector<std::string> trails = {"", "0", "000", std::string(20, '0'),
+                                           std::string(400, '0'), "." + std::string(25, '0')};
+  const std::vector<std::string> exponents = {"",
+                                              "e0",
+                                              "e22",
+                                              "e-22",
+                                              "e23",
+                                              "e291",
+                                              "e308",
+                                              "e-324",
+                                              "e-343",
+                                              "e400",
+                                              "e-400",
+                                              "e99999",
+                                              "e100000",
+                                              "e-100000",
+                                              "e1000000",
+                                              "e-1000000",
+                                              "e2147483648",
+                                              "e-2147483649",
+                                              "e4294967296",
+                                              "e-4294967296",
+                                              "e4294967717",
+                                              "e18446744073709551616",
+                                              "e" + std::string(25, '0') + "5",
+                                              "e+" + std::string(25, '0') + "300",
+                                              "e-" + std::string(25, '0') + "330"};
+  int tokens = 0;
+  for (const std::string& lead : leads)
+    for (const std::string& d : digits)
+      for (const std::string& trail : trails) {
+        // One "." at most.
+        if (lead.find('.') != std::string::npos && trail.find('.') != std::string::npos) continue;
+        for (const std::string& e : exponents) {
+          const std::string t = lead + d + trail + e;
+          SCOPED_TRACE("token \"" + t.substr(0, 80) + "\"");
+          ++tokens;
+          for (const char* sign : {"", "-"}) {
+            const std::string bytes = sign + t + " 1";
+            const Feed& f = kFeeds[(t.size() + e.size()) % 5];
+            ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
+            ASSERT_EQ(compareScans(bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
+          }
+        }
+      }
+  EXPECT_EQ(tokens, (9 * 6 - 4) * 5 * 25);  // every combination but those with two "."
+}
+
+// Zeros by the hundred thousand against exponents that pass the exponent's
+// saturation, and exponents beyond 32 bits.
+TEST(ConicScanner, ExponentsBeyondTheSaturationCountEveryZero) {
+  const std::string zeros(99'999, '0');
+  const std::vector<std::string> tokens = {"0." + zeros + "1e1000000",
+                                           "0." + zeros + "1e100000",
+                                           "0." + zeros + "0001e100003",
+                                           "0." + zeros + "1e99999",
+                                           "0." + zeros + "1e-1000000",
+                                           "1" + zeros + "e-1000000",
+                                           "1" + zeros + "e-100000",
+                                           "1" + zeros + "e-99999",
+                                           "1" + zeros + "0e-99999",
+                                           "0." + zeros + "1e4294967296",
+                                           "1e4294967296",
+                                           "1e-4294967296",
+                                           "-1e4294967296",
+                                           "0e4294967296",
+                                           "1e18446744073709551617",
+                                           "0." + zeros + "0e1000000"};
+  for (const std::string& t : tokens) {
+    SCOPED_TRACE("token \"" + t.substr(0, 20) + "...\" of " + std::to_string(t.size()));
+    for (const Feed& f : {kFeeds[3], kFeeds[4]})
+      ASSERT_EQ(compareScans(t + " 2 3", true, f.window, f.piece, 7), "");
+  }
+}
+
 // Numbers of many digits and exponents, where rounding is hard: halfway
 // cases, the edges of the subnormals and of overflow, long fractions.
 TEST(ConicScanner, LongAndHardToRoundNumbers) {
