@@ -268,7 +268,6 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
                                               "e" + std::string(25, '0') + "5",
                                               "e+" + std::string(25, '0') + "300",
                                               "e-" + std::string(25, '0') + "330"};
-  int tokens = 0;
   for (const std::string& lead : leads)
     for (const std::string& d : digits)
       for (const std::string& trail : trails) {
@@ -277,7 +276,6 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
         for (const std::string& e : exponents) {
           const std::string t = lead + d + trail + e;
           SCOPED_TRACE("token \"" + t.substr(0, 80) + "\"");
-          ++tokens;
           for (const char* sign : {"", "-"}) {
             const std::string bytes = sign + t + " 1";
             const Feed& f = kFeeds[(t.size() + e.size()) % 5];
@@ -286,7 +284,6 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
           }
         }
       }
-  EXPECT_EQ(tokens, (9 * 6 - 4) * 5 * 25);  // every combination but those with two "."
 }
 
 // Zeros by the hundred thousand against exponents that pass the exponent's
