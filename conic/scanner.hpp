@@ -17,9 +17,11 @@
 // fuzz target fuzz/scanner_fuzz.cpp).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if SOLVERS_FAST_FLOAT
@@ -75,6 +77,8 @@ class Scanner {
       if (digits == 0)
         while (p < e && *p == '0') ++p;  // still leading zeros
       significant = p;
+      for (std::uint64_t eight; e - p >= 8 && eightDigits(p, eight); p += 8)
+        m = m * 100'000'000 + eight;
       while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
       any = any || p > dot;
       digits += p - significant;
@@ -129,6 +133,28 @@ class Scanner {
   int at(std::size_t& i) { return i < end_ ? static_cast<unsigned char>(buf_[i]) : more(i); }
   static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  // Whether the 8 bytes at p are all digits, and if so their value; a few
+  // multiplications instead of eight dependent steps (little-endian only).
+  static bool eightDigits(const char* p, std::uint64_t& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+      return false;
+    } else {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      // Each byte 0x30..0x39: high nibble 3, and adding 6 leaves it 3.
+      if ((((w & 0xF0F0F0F0F0F0F0F0) | (((w + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4))) !=
+          0x3333333333333333)
+        return false;
+      w -= 0x3030303030303030;
+      w = w * 10 + (w >> 8);  // byte pairs: first digit * 10 + second
+      const std::uint64_t pairs = 0x000000FF000000FF;
+      w = ((w & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+           ((w >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+          32;
+      value = static_cast<std::uint32_t>(w);
+      return true;
+    }
+  }
   static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -241,8 +241,8 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
                                           "0." + std::string(400, '0')};
   const std::vector<std::string> digits = {"1", "9007199254740993", "1234567890123456789",
                                            "12345678901234567890", "17976931348623157"};
-  const std::vector<std::string> trails = {"", "0", "000", std::string(20, '0'),
-                                           std::string(400, '0'), "." + std::string(25, '0')};
+  const std::vector<std::string> trails = {
+      "", "0", "000", std::string(20, '0'), std::string(400, '0'), "." + std::string(25, '0')};
   const std::vector<std::string> exponents = {"",
                                               "e0",
                                               "e22",
