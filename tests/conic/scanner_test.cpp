@@ -235,14 +235,14 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
                                           "00000",
                                           "0.",
                                           "0.0000",
-                                          "." + std::string(5, '0'),
-                                          "0." + std::string(30, '0'),
-                                          "000." + std::string(20, '0'),
-                                          "0." + std::string(400, '0')};
+                                          std::string(".").append(5, '0'),
+                                          std::string("0.").append(30, '0'),
+                                          std::string("000.").append(20, '0'),
+                                          std::string("0.").append(400, '0')};
   const std::vector<std::string> digits = {"1", "9007199254740993", "1234567890123456789",
                                            "12345678901234567890", "17976931348623157"};
   const std::vector<std::string> trails = {
-      "", "0", "000", std::string(20, '0'), std::string(400, '0'), "." + std::string(25, '0')};
+      "", "0", "000", std::string(20, '0'), std::string(400, '0'), std::string(".").append(25, '0')};
   const std::vector<std::string> exponents = {"",
                                               "e0",
                                               "e22",
@@ -265,9 +265,9 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
                                               "e-4294967296",
                                               "e4294967717",
                                               "e18446744073709551616",
-                                              "e" + std::string(25, '0') + "5",
-                                              "e+" + std::string(25, '0') + "300",
-                                              "e-" + std::string(25, '0') + "330"};
+                                              std::string("e").append(25, '0') + "5",
+                                              std::string("e+").append(25, '0') + "300",
+                                              std::string("e-").append(25, '0') + "330"};
   for (const std::string& lead : leads)
     for (const std::string& d : digits)
       for (const std::string& trail : trails) {
@@ -275,9 +275,9 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
         if (lead.find('.') != std::string::npos && trail.find('.') != std::string::npos) continue;
         for (const std::string& e : exponents) {
           const std::string t = lead + d + trail + e;
-          SCOPED_TRACE("token \"" + t.substr(0, 80) + "\"");
+          SCOPED_TRACE(std::string("token ").append(t, 0, 80));
           for (const char* sign : {"", "-"}) {
-            const std::string bytes = sign + t + " 1";
+            const std::string bytes = std::string(sign).append(t).append(" 1");
             const Feed& f = kFeeds[(t.size() + e.size()) % 5];
             ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
             ASSERT_EQ(compareScans(bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
@@ -290,24 +290,24 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
 // saturation, and exponents beyond 32 bits.
 TEST(ConicScanner, ExponentsBeyondTheSaturationCountEveryZero) {
   const std::string zeros(99'999, '0');
-  const std::vector<std::string> tokens = {"0." + zeros + "1e1000000",
-                                           "0." + zeros + "1e100000",
-                                           "0." + zeros + "0001e100003",
-                                           "0." + zeros + "1e99999",
-                                           "0." + zeros + "1e-1000000",
-                                           "1" + zeros + "e-1000000",
-                                           "1" + zeros + "e-100000",
-                                           "1" + zeros + "e-99999",
-                                           "1" + zeros + "0e-99999",
-                                           "0." + zeros + "1e4294967296",
+  const std::vector<std::string> tokens = {std::string("0.").append(zeros) + "1e1000000",
+                                           std::string("0.").append(zeros) + "1e100000",
+                                           std::string("0.").append(zeros) + "0001e100003",
+                                           std::string("0.").append(zeros) + "1e99999",
+                                           std::string("0.").append(zeros) + "1e-1000000",
+                                           std::string("1").append(zeros) + "e-1000000",
+                                           std::string("1").append(zeros) + "e-100000",
+                                           std::string("1").append(zeros) + "e-99999",
+                                           std::string("1").append(zeros) + "0e-99999",
+                                           std::string("0.").append(zeros) + "1e4294967296",
                                            "1e4294967296",
                                            "1e-4294967296",
                                            "-1e4294967296",
                                            "0e4294967296",
                                            "1e18446744073709551617",
-                                           "0." + zeros + "0e1000000"};
+                                           std::string("0.").append(zeros) + "0e1000000"};
   for (const std::string& t : tokens) {
-    SCOPED_TRACE("token \"" + t.substr(0, 20) + "...\" of " + std::to_string(t.size()));
+    SCOPED_TRACE(std::string("token ").append(t, 0, 20).append("... of ").append(std::to_string(t.size())));
     for (const Feed& f : {kFeeds[3], kFeeds[4]})
       ASSERT_EQ(compareScans(t + " 2 3", true, f.window, f.piece, 7), "");
   }
