@@ -241,8 +241,12 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
                                           std::string("0.").append(400, '0')};
   const std::vector<std::string> digits = {"1", "9007199254740993", "1234567890123456789",
                                            "12345678901234567890", "17976931348623157"};
-  const std::vector<std::string> trails = {
-      "", "0", "000", std::string(20, '0'), std::string(400, '0'), std::string(".").append(25, '0')};
+  const std::vector<std::string> trails = {"",
+                                           "0",
+                                           "000",
+                                           std::string(20, '0'),
+                                           std::string(400, '0'),
+                                           std::string(".").append(25, '0')};
   const std::vector<std::string> exponents = {"",
                                               "e0",
                                               "e22",
@@ -277,10 +281,12 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
           const std::string t = lead + d + trail + e;
           SCOPED_TRACE(std::string("token ").append(t, 0, 80));
           for (const char* sign : {"", "-"}) {
+            // First (the window is filled by the full rules), and after a
+            // number, with the whole token in the window.
             const std::string bytes = std::string(sign).append(t).append(" 1");
             const Feed& f = kFeeds[(t.size() + e.size()) % 5];
             ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
-            ASSERT_EQ(compareScans(bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
+            ASSERT_EQ(compareScans("0 " + bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
           }
         }
       }
@@ -307,7 +313,8 @@ TEST(ConicScanner, ExponentsBeyondTheSaturationCountEveryZero) {
                                            "1e18446744073709551617",
                                            std::string("0.").append(zeros) + "0e1000000"};
   for (const std::string& t : tokens) {
-    SCOPED_TRACE(std::string("token ").append(t, 0, 20).append("... of ").append(std::to_string(t.size())));
+    SCOPED_TRACE(
+        std::string("token ").append(t, 0, 20).append("... of ").append(std::to_string(t.size())));
     for (const Feed& f : {kFeeds[3], kFeeds[4]})
       ASSERT_EQ(compareScans(t + " 2 3", true, f.window, f.piece, 7), "");
   }
