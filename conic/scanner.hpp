@@ -66,24 +66,22 @@ class Scanner {
     p += *p == '-' || *p == '+';
     std::uint64_t m = 0;  // wraps beyond 19 significant digits, then unused
     const char* const first = p;
-    while (p < e && *p == '0') ++p;  // leading zeros
-    const char* significant = p;
-    while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    bool any = p > first;
-    std::ptrdiff_t digits = p - significant;
+    while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned char>(*p++ - '0');
+    std::ptrdiff_t digits = p - first;  // leading zeros among them
+    bool any = digits > 0;
     std::ptrdiff_t power = 0;
     if (p < e && *p == '.') {
       const char* const dot = ++p;
-      if (digits == 0)
-        while (p < e && *p == '0') ++p;  // still leading zeros
-      significant = p;
       for (std::uint64_t eight; e - p >= 8 && eightDigits(p, eight); p += 8)
         m = m * 100'000'000 + eight;
-      while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+      while (p < e && isDigit(*p)) m = m * 10 + static_cast<unsigned char>(*p++ - '0');
       any = any || p > dot;
-      digits += p - significant;
+      digits += p - dot;
       power = dot - p;
     }
+    // Leading zeros are no significant digits: counted again only when
+    // they might decide.
+    if (digits > 19) digits = significantDigits(first, p);
     if (!any || p == e) return scanDoubleInFull(x);
     if ((*p | 0x20) == 'e') {
       const char* q = p + 1;
@@ -133,6 +131,13 @@ class Scanner {
   int at(std::size_t& i) { return i < end_ ? static_cast<unsigned char>(buf_[i]) : more(i); }
   static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  // The digits of [first, last) (digits and a ".") from the first non-zero one.
+  static std::ptrdiff_t significantDigits(const char* first, const char* last) {
+    while (first < last && (*first == '0' || *first == '.')) ++first;
+    std::ptrdiff_t n = 0;
+    for (; first < last; ++first) n += *first != '.';
+    return n;
+  }
   // Whether the 8 bytes at p are all digits, and if so their value; a few
   // multiplications instead of eight dependent steps (little-endian only).
   static bool eightDigits(const char* p, std::uint64_t& value) {

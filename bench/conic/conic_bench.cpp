@@ -16,6 +16,7 @@
 // shortest-form doubles, exponents, and a mix like the examples.
 //
 //   conic_bench                  every figure
+//   conic_bench --reading|--whole [INPUT]   those figures only, of one input
 //   conic_bench --curve [T...]   the whole run on the mix over the test count
 //                                (default 10,000 to 1,000,000), one CURVE line each
 #include <emmintrin.h>
@@ -442,17 +443,20 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     return curve(sizes);
   }
-  const bool readingOnly = argc > 1 && std::strcmp(argv[1], "--reading") == 0;
+  // --reading, --whole: only those figures; a further argument names one input.
+  const bool reading = argc < 2 || std::strcmp(argv[1], "--whole") != 0;
+  const bool whole = argc < 2 || std::strcmp(argv[1], "--reading") != 0;
+  const char* only = argc > 2 ? argv[2] : nullptr;
   for (const Mix& mix : kMixes) {
+    if (!reading || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
     measureReading(mix);
     std::fflush(stdout);
   }
-  if (!readingOnly)
-    for (const Mix& mix : kMixes)
-      if (mix.wholeRun) {
-        measureWholeRun(mix);
-        std::fflush(stdout);
-      }
+  for (const Mix& mix : kMixes) {
+    if (!whole || !mix.wholeRun || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
+    measureWholeRun(mix);
+    std::fflush(stdout);
+  }
   std::printf("(best of %d alternating rounds each)\n", kRounds);
   return 0;
 }
