@@ -60,15 +60,19 @@ TEST(ConicScannerMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
   EXPECT_LE(s.windowSize(), length + length / 16 + 2 * 4096);
 }
 
-// The least address space (in steps of 256 KiB) in which the program answers
-// a one-test input; 0 when none up to 256 MiB does.
+// The least address space (to 64 KiB) in which the program answers a
+// one-test input; 0 when 256 MiB is not enough.
 rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("conic03.in", "1\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  for (rlim_t limit = rlim_t{1} << 20; limit <= rlim_t{256} << 20; limit += rlim_t{256} << 10) {
-    if (runProgram(CONIC_PATH, dir, "", limit).status == 0) return limit;
+  rlim_t low = rlim_t{1} << 20;  // too little to start
+  rlim_t high = rlim_t{256} << 20;
+  if (runProgram(CONIC_PATH, dir, "", high).status != 0) return 0;
+  while (high - low > (rlim_t{64} << 10)) {
+    const rlim_t mid = low + (high - low) / 2;
+    (runProgram(CONIC_PATH, dir, "", mid).status == 0 ? high : low) = mid;
   }
-  return 0;
+  return high;
 }
 
 TEST(ConicProgramMemory, ALongNumberFitsBesideItsLengthAndRunningOutIsNamed) {
