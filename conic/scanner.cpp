@@ -164,6 +164,16 @@ int Scanner::convertWithStrtod(double& x, std::size_t start, std::size_t size) {
   return 1;
 }
 
+bool Scanner::convertOther(const char* start, const char* first, const char* mantissaEnd,
+                           const char* last, std::uint64_t m, long long power,
+                           std::ptrdiff_t digits, double& x) {
+  // Leading zeros are no significant digits: counted again only when they
+  // might decide.
+  if (digits > 19) digits = significantDigits(first, mantissaEnd);
+  if (digits <= 19 && convertHeld(m, power, *start == '-', x)) return true;
+  return convertToken(start + (*start == '+'), last, x);
+}
+
 bool Scanner::convertToken(const char* first, const char* last, double& x) {
 #if SOLVERS_FAST_FLOAT
   double v = 0;

@@ -79,9 +79,7 @@ class Scanner {
       digits += p - dot;
       power = dot - p;
     }
-    // Leading zeros are no significant digits: counted again only when
-    // they might decide.
-    if (digits > 19) digits = significantDigits(first, p);
+    const char* const mantissaEnd = p;
     if (!any || p == e) return scanDoubleInFull(x);
     if ((*p | 0x20) == 'e') {
       const char* q = p + 1;
@@ -95,8 +93,13 @@ class Scanner {
       p = q;
     }
     if (!isSpace(*p)) return scanDoubleInFull(x);
-    if (digits > 19 || !convertHeld(m, power, negative, x)) {
-      if (!convertToken(start + (*start == '+'), p, x)) return scanDoubleInFull(x);
+    if (digits <= 19 && m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+      // One rounding of exact operands: correctly rounded.
+      const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
+                                 : static_cast<double>(m) * kPow10[power];
+      x = negative ? -v : v;
+    } else if (!convertOther(start, first, mantissaEnd, p, m, power, digits, x)) {
+      return scanDoubleInFull(x);
     }
     pos_ = static_cast<std::size_t>(p - buf_);
     tokenAt_ = base_ + i;
@@ -186,6 +189,11 @@ class Scanner {
 #endif
   }
 
+  // The rest of the inline path's numbers, [start, last) with its mantissa
+  // [first, mantissaEnd) gathered into m (digits of them) and power; false
+  // when the full rules must read it.
+  bool convertOther(const char* start, const char* first, const char* mantissaEnd, const char* last,
+                    std::uint64_t m, long long power, std::ptrdiff_t digits, double& x);
   // The decimal number in [first, last) (a sign "-" at most, digits, a "."
   // and an exponent with digits), correctly rounded into x; false when the
   // conversion finds it out of range.
