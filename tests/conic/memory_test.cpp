@@ -62,7 +62,7 @@ TEST(ConicScannerMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
 
 // The least address space (to 64 KiB) in which the program answers a
 // one-test input; 0 when 256 MiB is not enough.
-rlim_t leastAddressSpace() {
+[[maybe_unused]] rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("conic03.in", "1\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
   rlim_t low = rlim_t{1} << 20;  // too little to start

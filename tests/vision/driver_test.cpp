@@ -67,7 +67,7 @@ TEST(VisionProgram, FullDiskIsAFailure) {
 
 // The least address space (to 64 KiB) in which the program answers a
 // one-position input; 0 when 256 MiB is not enough.
-rlim_t leastAddressSpace() {
+[[maybe_unused]] rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("vision05.in", "1 5 1 0");
   rlim_t low = rlim_t{1} << 20;  // too little to start
