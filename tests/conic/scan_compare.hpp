@@ -84,10 +84,15 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
       if (got == conic::Scanner::kOutOfRange) {
         // glibc stores the low bits of a saturated value: compare the rest,
         // once the token is seen to lie outside int.
+        // The token as written, from the bytes: the scanner keeps only its start.
+        const std::string token =
+            bytes.substr(scanner.consumed() - scanner.tokenSize(), scanner.tokenSize());
+        if (scanner.token() != token.substr(0, conic::Scanner::kTokenKept))
+          return "out of range kept as \"" + scanner.token() + "\", not " + token;
         errno = 0;
-        const long long v = std::strtoll(scanner.token().c_str(), nullptr, 10);
+        const long long v = std::strtoll(token.c_str(), nullptr, 10);
         if (errno != ERANGE && v >= -2147483648LL && v <= 2147483647LL)
-          return "out of range refused in range: " + scanner.token();
+          return "out of range refused in range: " + token;
         got = 1;
         b = a;
       }

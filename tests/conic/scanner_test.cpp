@@ -197,6 +197,10 @@ const std::vector<std::string> kTricky = {
     "-x",
     "+x",
     "00012",
+    // counts longer than the part of them kept for the message
+    std::string(100, '0').append("5"),
+    std::string(100, '0').append("2147483648"),
+    std::string("-").append(70, '0').append("2147483649"),
 };
 
 TEST(ConicScanner, TrickyTokensAloneAndBetweenOthers) {
