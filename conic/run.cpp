@@ -31,8 +31,7 @@ class ScannerSource {
     return c;
   }
 
-  // Kept out of the driver's loop, which then holds fewer values at once.
-  [[gnu::noinline]] detail::Read number(double& x) {
+  detail::Read number(double& x) {
     const int got = scanner_.scanDouble(x);
     if (scanner_.error()) return detail::Read::kError;
     if (got == 1) return detail::Read::kOk;
