@@ -133,10 +133,7 @@ class Scanner {
   // bytes from pos_ on to the start of the window: i and pos_ move with them.
   int at(std::size_t& i) { return i < end_ ? static_cast<unsigned char>(buf_[i]) : more(i); }
   // ' ' and \t..\r, by one test of a bit.
-  static bool isSpace(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((std::uint64_t{1} << u) & 0x100003E00) != 0;
-  }
+  static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
   // The digits of [first, last) (digits and a ".") from the first non-zero one.
   static std::ptrdiff_t significantDigits(const char* first, const char* last) {
