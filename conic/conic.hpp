@@ -75,7 +75,8 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = "con
         const char* outName = "conic03.out");
 
 // The same on a file descriptor that no stream has read from, read with
-// read() as the bytes come.
+// read() as the bytes come (on Windows, _read: the descriptor must be in
+// binary mode, or CR LF is read as LF and 0x1A ends the input).
 int run(int fd, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
         const char* outName = "conic03.out");
 

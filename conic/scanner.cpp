@@ -69,7 +69,8 @@ int Scanner::more(std::size_t& i) {
     buf_ = grown;
     cap_ = wider;
   }
-  const long n = fill_(source_, buf_ + end_, cap_ - end_);
+  // At most 1 GiB a time: a long is 32 bits on some systems.
+  const long n = fill_(source_, buf_ + end_, std::min<std::size_t>(cap_ - end_, 1 << 30));
   if (n == 0) {
     eof_ = true;
     return -1;
