@@ -139,8 +139,8 @@ TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
       "1\n0." + std::string(999, '0') + "1e100000 0 0 0 0 0 1 0 0 0 0 0\n",
       "1\n1e4294967296 0 0 0 0 0 1 0 0 0 0 0\n", "1\n1e-4294967296 0 0 0 0 0 0 0 0 0 0 0\n",
       // Counts longer than the part of them the scanner keeps.
-      std::string(100, '7') + "\n1 0 1 0 0 -1 1 0 1 0 0 -1\n",
-      "-" + std::string(200, '0') + "1 1 2"};
+      std::string(100, '7').append("\n1 0 1 0 0 -1 1 0 1 0 0 -1\n"),
+      std::string("-").append(200, '0').append("1 1 2")};
   const std::uint64_t seed = 0xC0DE5;
   std::mt19937_64 g(seed);
   for (int n = 0; n < 3000; ++n) inputs.push_back(randomInput(g));
