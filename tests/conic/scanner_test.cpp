@@ -363,6 +363,9 @@ TEST(ConicScanner, LongAndHardToRoundNumbers) {
     const Feed& f = kFeeds[k % 5];
     const std::string diff = compareScans(inputs[k], k % 3 == 0, f.window, f.piece, k);
     ASSERT_EQ(diff, "") << "input " << k;
+    // After a first number, read from a window that holds the whole token.
+    ASSERT_EQ(compareScans("0 " + inputs[k], false, conic::Scanner::kWindow, 1 << 20, k), "")
+        << "input " << k << " after a number";
   }
 }
 
