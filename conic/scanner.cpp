@@ -16,6 +16,10 @@
 #include <new>
 #include <system_error>
 
+#if SOLVERS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 namespace conic {
 
 namespace {
@@ -163,6 +167,26 @@ int Scanner::convertWithStrtod(double& x, std::size_t start, std::size_t size) {
   if (stop == first) return 0;
   x = v;
   return 1;
+}
+
+bool Scanner::convertHeld(std::uint64_t m, long long power, bool negative, double& x) {
+  if (m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    // One rounding of exact operands: correctly rounded.
+    const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
+                               : static_cast<double>(m) * kPow10[power];
+    x = negative ? -v : v;
+    return true;
+  }
+#if SOLVERS_FAST_FLOAT
+  using Binary = fast_float::binary_format<double>;
+  const fast_float::adjusted_mantissa am =
+      fast_float::compute_float<Binary>(static_cast<std::int64_t>(power), m);
+  if (am.power2 < 0) return false;  // too close to a halfway point to tell
+  fast_float::to_float(negative, am, x);
+  return true;
+#else
+  return false;
+#endif
 }
 
 bool Scanner::convertOther(const char* start, const char* first, const char* mantissaEnd,

@@ -24,10 +24,6 @@
 #include <cstring>
 #include <string>
 
-#if SOLVERS_FAST_FLOAT
-#include <fast_float/fast_float.h>
-#endif
-
 namespace conic {
 
 class Scanner {
@@ -170,25 +166,7 @@ class Scanner {
 
   // m * 10^power, m holding every significant digit (at most 19), correctly
   // rounded into x; false when this build cannot decide it from m alone.
-  static bool convertHeld(std::uint64_t m, long long power, bool negative, double& x) {
-    if (m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
-      // One rounding of exact operands: correctly rounded.
-      const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
-                                 : static_cast<double>(m) * kPow10[power];
-      x = negative ? -v : v;
-      return true;
-    }
-#if SOLVERS_FAST_FLOAT
-    using Binary = fast_float::binary_format<double>;
-    const fast_float::adjusted_mantissa am =
-        fast_float::compute_float<Binary>(static_cast<std::int64_t>(power), m);
-    if (am.power2 < 0) return false;  // too close to a halfway point to tell
-    fast_float::to_float(negative, am, x);
-    return true;
-#else
-    return false;
-#endif
-  }
+  static bool convertHeld(std::uint64_t m, long long power, bool negative, double& x);
 
   // The rest of the inline path's numbers, [start, last) with its mantissa
   // [first, mantissaEnd) gathered into m (digits of them) and power; false
