@@ -45,10 +45,25 @@ Scanner::Scanner(Fill fill, void* source, std::size_t window)
   if (buf_ == nullptr) throw std::bad_alloc();
 }
 
-Scanner::~Scanner() { std::free(buf_); }
+Scanner::Scanner(const char* bytes, std::size_t size)
+    : fill_(nullptr),
+      source_(nullptr),
+      buf_(const_cast<char*>(bytes)),  // never written: view_
+      cap_(size),
+      window_(size),
+      end_(size),
+      view_(true) {}
+
+Scanner::~Scanner() {
+  if (!view_) std::free(buf_);
+}
 
 int Scanner::more(std::size_t& i) {
   if (eof_ || error_) return -1;
+  if (view_) {
+    eof_ = true;
+    return -1;
+  }
   if (pos_ > 0) {
     std::memmove(buf_, buf_ + pos_, end_ - pos_);
     base_ += pos_;
@@ -156,6 +171,17 @@ int Scanner::special(double& x, std::size_t i, bool negative) {
 // The bytes are converted in place: the window has a byte beyond its end
 // for the NUL that ends them.
 int Scanner::convertWithStrtod(double& x, std::size_t start, std::size_t size) {
+  if (view_) {
+    // The caller's bytes have no room for the NUL.
+    const std::string copy(buf_ + start, size);
+    char* stop = nullptr;
+    const int saved = errno;
+    const double v = std::strtod(copy.c_str(), &stop);
+    errno = saved;
+    if (stop == copy.c_str()) return 0;
+    x = v;
+    return 1;
+  }
   char* const first = buf_ + start;
   const char after = first[size];
   first[size] = '\0';

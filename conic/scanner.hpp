@@ -42,6 +42,9 @@ class Scanner {
   // about the token's length; the next refill after it gives that back.
   // Throws std::bad_alloc when memory runs out, here or in a scan.
   Scanner(Fill fill, void* source, std::size_t window = kWindow);
+  // The `size` bytes at `bytes` as the whole input, read in place: nothing is
+  // copied but a token that strtod converts. They must outlive the scanner.
+  Scanner(const char* bytes, std::size_t size);
   ~Scanner();
   Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
@@ -90,9 +93,12 @@ class Scanner {
     }
     if (!isSpace(*p)) return scanDoubleInFull(x);
     if (digits <= 19 && m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
-      // One rounding of exact operands: correctly rounded.
-      const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
-                                 : static_cast<double>(m) * kPow10[power];
+      // One rounding of exact operands: correctly rounded. One factor is 1,
+      // so the multiplication or the division is exact; without a branch on
+      // the sign of the power, which mixed input does not let the processor
+      // foresee.
+      const std::ptrdiff_t up = power > 0 ? power : 0;
+      const double v = static_cast<double>(m) * kPow10[up] / kPow10[up - power];
       x = negative ? -v : v;
     } else if (!convertOther(start, first, mantissaEnd, p, m, power, digits, x)) {
       return scanDoubleInFull(x);
@@ -193,6 +199,7 @@ class Scanner {
   std::size_t end_ = 0;     // bytes in the window
   std::uint64_t base_ = 0;  // bytes dropped from the window's front
   std::uint64_t tokenAt_ = 0;
+  bool view_ = false;  // buf_ is the caller's bytes
   bool eof_ = false;
   bool error_ = false;
   int errno_ = 0;

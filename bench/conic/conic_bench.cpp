@@ -6,9 +6,9 @@
 // fast_float::from_chars) and against the run reading with fscanf
 // (reference/conic_fscanf.hpp).
 //
-// Reading alone, 200,000 tests' numbers in memory: the scanner (fed the
-// bytes in windows, as from a file) against fast_float, the standard
-// library's from_chars, strtod and fscanf (fmemopen) on the same bytes, and
+// Reading alone, 200,000 tests' numbers in memory: the scanner against
+// fast_float, the standard library's from_chars, strtod and fscanf
+// (fmemopen), each reading the same bytes in place, and
 // against the floor: the bytes split into tokens by an SSE2 pass over 16
 // bytes at a time, nothing converted. Every reader must give the same sum.
 //
@@ -45,6 +45,7 @@ namespace {
 constexpr int kTests = 1'000'000;
 constexpr int kReadTests = 200'000;
 constexpr int kRounds = 3;
+constexpr int kReadRounds = 5;  // reading alone is short: more rounds steady it
 
 using Gen = std::mt19937_64;
 
@@ -233,21 +234,9 @@ int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
 
 // ---- reading alone, on the numbers after the count
 
-struct Memory {
-  const std::string* bytes;
-  std::size_t at = 0;
-  static long fill(void* self, char* dst, std::size_t cap) {
-    auto* m = static_cast<Memory*>(self);
-    const std::size_t n = std::min(cap, m->bytes->size() - m->at);
-    std::memcpy(dst, m->bytes->data() + m->at, n);
-    m->at += n;
-    return static_cast<long>(n);
-  }
-};
-
+// The scanner over the bytes in place, as its peers read them.
 double readScanner(const std::string& s, long numbers) {
-  Memory m{&s};
-  conic::Scanner scanner(&Memory::fill, &m);
+  conic::Scanner scanner(s.data(), s.size());
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
     double v = 0;
@@ -362,7 +351,7 @@ void measureReading(const Mix& mix) {
   double best[kReaderCount];
   double sums[kReaderCount];
   std::fill(best, best + kReaderCount, 1e30);
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kReadRounds; ++round) {
     for (std::size_t r = 0; r < kReaderCount; ++r) {
       const auto start = std::chrono::steady_clock::now();
       sums[r] = kReaders[r].read(numbers, count);
@@ -457,6 +446,6 @@ int main(int argc, char** argv) {
     measureWholeRun(mix);
     std::fflush(stdout);
   }
-  std::printf("(best of %d alternating rounds each)\n", kRounds);
+  std::printf("(best of %d alternating rounds each, %d for reading alone)\n", kRounds, kReadRounds);
   return 0;
 }

@@ -20,12 +20,13 @@ constexpr int kScale = 10;  // the sanitizer build is that much slower
 constexpr int kScale = 1;
 #endif
 
-// Window sizes and largest pieces: one byte at a time up to the default.
+// Window sizes and largest pieces: one byte at a time up to the default,
+// and last the bytes read in place.
 struct Feed {
   std::size_t window;
   std::size_t piece;
 };
-const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {conic::Scanner::kWindow, 1 << 20}};
+const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {conic::Scanner::kWindow, 1 << 20}, {0, 0}};
 
 void expectSame(const std::string& bytes, std::uint64_t seed = 1) {
   for (const bool countFirst : {false, true})
@@ -288,7 +289,7 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
             // First (the window is filled by the full rules), and after a
             // number, with the whole token in the window.
             const std::string bytes = std::string(sign).append(t).append(" 1");
-            const Feed& f = kFeeds[(t.size() + e.size()) % 5];
+            const Feed& f = kFeeds[(t.size() + e.size()) % 6];
             ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
             ASSERT_EQ(compareScans("0 " + bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
           }
@@ -319,7 +320,7 @@ TEST(ConicScanner, ExponentsBeyondTheSaturationCountEveryZero) {
   for (const std::string& t : tokens) {
     SCOPED_TRACE(
         std::string("token ").append(t, 0, 20).append("... of ").append(std::to_string(t.size())));
-    for (const Feed& f : {kFeeds[3], kFeeds[4]})
+    for (const Feed& f : {kFeeds[3], kFeeds[4], kFeeds[5]})
       ASSERT_EQ(compareScans(t + " 2 3", true, f.window, f.piece, 7), "");
   }
 }
@@ -360,7 +361,7 @@ TEST(ConicScanner, LongAndHardToRoundNumbers) {
     inputs.push_back(b);
   }
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    const Feed& f = kFeeds[k % 5];
+    const Feed& f = kFeeds[k % 6];
     const std::string diff = compareScans(inputs[k], k % 3 == 0, f.window, f.piece, k);
     ASSERT_EQ(diff, "") << "input " << k;
     // After a first number, read from a window that holds the whole token.
