@@ -99,7 +99,7 @@ class Scanner {
       // foresee.
       const std::ptrdiff_t up = power > 0 ? power : 0;
       const double v = static_cast<double>(m) * kPow10[up] / kPow10[up - power];
-      x = negative ? -v : v;
+      x = withSign(v, negative);
     } else if (!convertOther(start, first, mantissaEnd, p, m, power, digits, x)) {
       return scanDoubleInFull(x);
     }
@@ -137,6 +137,11 @@ class Scanner {
   // ' ' and \t..\r, by one test of a bit.
   static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  // -v when negative (v being +0 or more), without a branch on the sign.
+  static double withSign(double v, bool negative) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                 static_cast<std::uint64_t>(negative) << 63);
+  }
   // The digits of [first, last) (digits and a ".") from the first non-zero one.
   static std::ptrdiff_t significantDigits(const char* first, const char* last) {
     while (first < last && (*first == '0' || *first == '.')) ++first;
