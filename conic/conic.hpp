@@ -47,14 +47,19 @@ void reset();
 // one "Y" or "N" line per test to `out`. A coefficient that cannot be read
 // keeps its field's previous value and the verdicts are still written, but the
 // run then ends with one line on `err` (when not null) and returns 1. A count
-// that cannot be read, is negative or lies outside int, a read error (never
-// taken for the end of the input: the test it cuts off gets no verdict) or a
-// failed write also returns 1; lines already written stay. Returns 0
-// otherwise. Messages name the files as `inName` and `outName`. The input is
-// read as the scan needs it, through the stream's descriptor when it has one
-// and holds no buffered bytes (else through the stream), so the stream's own
-// position means nothing afterwards.
+// that cannot be read, is negative or lies outside int, a read error or
+// running out of memory (never taken for the end of the input: the test it
+// cuts off gets no verdict) or a failed write also returns 1; lines already
+// written stay. Returns 0 otherwise. Messages name the files as `inName` and
+// `outName`. The input is read through the stream (fread) as the scan needs
+// it, so the stream's own position means nothing afterwards.
 int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
+        const char* outName = "conic03.out");
+
+// The same on a file descriptor that no stream has read from, read with
+// read() as the bytes come (on Windows, _read: the descriptor must be in
+// binary mode, or CR LF is read as LF and 0x1A ends the input).
+int run(int fd, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
         const char* outName = "conic03.out");
 
 }  // namespace conic

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "cli/messages.hpp"
@@ -28,17 +29,15 @@ namespace conic::detail {
 struct Count {
   enum Kind { kNumber, kEmpty, kNotNumber, kOutOfRange, kError };
   Kind kind = kEmpty;
-  int value = 0;     // kNumber
-  std::string text;  // kOutOfRange: the sign and digits as written
-  int error = 0;     // kError: errno
+  int value = 0;         // kNumber
+  cli::NumberText text;  // kOutOfRange: the sign and digits as written
+  int error = 0;         // kError: errno
 };
 
 enum class Read { kOk, kFailed, kError };
 
 // A number as written, quoted (cli::NumberText).
-inline std::string quoted(const std::string& text) {
-  return cli::NumberText::of(text).quoted(true);
-}
+inline std::string quoted(const cli::NumberText& text) { return text.quoted(true); }
 
 // Verdict lines gathered into chunks, each written and flushed whole, so that
 // after a failure the lines known to have reached the output can be told.
@@ -109,7 +108,12 @@ inline constexpr double Conic::*kFields[6] = {&Conic::a11, &Conic::a12, &Conic::
 template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   const cli::Messages say{"conic", inName};
-  const Count c = src.count();
+  Count c;
+  try {
+    c = src.count();
+  } catch (const std::bad_alloc&) {
+    return say.fail(err, "out of memory reading the number of tests from \"%s\"", inName);
+  }
   switch (c.kind) {
     case Count::kError:
       return say.fail(err, "cannot read the number of tests from \"%s\": %s", inName,
@@ -128,7 +132,12 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
   if (count < 0) return say.fail(err, "the number of tests is %d; it must be 0 or more", count);
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
-  auto verdicts = std::make_unique<Verdicts>(out);
+  std::unique_ptr<Verdicts> verdicts;
+  try {
+    verdicts = std::make_unique<Verdicts>(out);
+  } catch (const std::bad_alloc&) {
+    return say.fail(err, "out of memory before test 1 of %d", count);
+  }
   bool stuck = false;
   int failedTest = 0;  // the first number that could not be read; 0 while all were
   int failedNumber = 0;
@@ -139,7 +148,15 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     const Conic before2 = C2;
     for (int k = 0; k < 12 && !stuck; ++k) {
       Conic& conic = k < 6 ? C1 : C2;
-      const Read r = src.number(conic.*kFields[k % 6]);
+      Read r;
+      try {
+        r = src.number(conic.*kFields[k % 6]);
+      } catch (const std::bad_alloc&) {
+        // As for a read error: the test cut off gets no verdict.
+        if (!verdicts->flush()) return verdicts->report(say, err, outName, count);
+        return say.fail(err, "out of memory reading number %d of test %d of %d from \"%s\"", k + 1,
+                        i + 1, count, inName);
+      }
       if (r == Read::kOk) continue;
       if (r == Read::kError) {
         // The test cut off gets no verdict; those before it stay.

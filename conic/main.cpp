@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "conic: cannot create \"conic03.out\": %s\n", std::strerror(errno));
       return 1;
   }
-  int status = conic::run(stdin, stdout, stderr);
+  // Nothing has read from stdin yet: its descriptor holds the whole input.
+  int status = conic::run(fileno(stdin), stdout, stderr);
   if (std::fclose(stdout) != 0 && status == 0) {
     std::fprintf(stderr, "conic: cannot write \"conic03.out\": %s\n", std::strerror(errno));
     status = 1;

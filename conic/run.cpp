@@ -9,7 +9,7 @@ namespace {
 
 class ScannerSource {
  public:
-  explicit ScannerSource(std::FILE* in) : stream_(in), scanner_(&StreamSource::fill, &stream_) {}
+  ScannerSource(Scanner::Fill fill, void* source) : scanner_(fill, source) {}
 
   detail::Count count() {
     detail::Count c;
@@ -43,16 +43,32 @@ class ScannerSource {
   int error() const { return scanner_.errorNumber(); }
 
  private:
-  StreamSource stream_;
   Scanner scanner_;
   bool stuck_ = false;
 };
 
+// The scanner's window is allocated before the count is read.
+template <class Bytes>
+int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
+  std::unique_ptr<ScannerSource> src;
+  try {
+    src = std::make_unique<ScannerSource>(&Bytes::fill, &bytes);
+  } catch (const std::bad_alloc&) {
+    return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
+  }
+  return detail::drive(*src, out, err, inName, outName);
+}
+
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  ScannerSource src(in);
-  return detail::drive(src, out, err, inName, outName);
+  StreamSource bytes(in);
+  return runOn(bytes, out, err, inName, outName);
+}
+
+int run(int fd, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
+  DescriptorSource bytes(fd);
+  return runOn(bytes, out, err, inName, outName);
 }
 
 }  // namespace conic

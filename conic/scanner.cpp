@@ -1,14 +1,24 @@
 #include "conic/scanner.hpp"
 
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
+
+#if SOLVERS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
 
 namespace conic {
 
@@ -29,26 +39,57 @@ constexpr bool isHexLetter(int c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'f
 Scanner::Scanner(Fill fill, void* source, std::size_t window)
     : fill_(fill),
       source_(source),
-      buf_(new char[window < 1 ? 1 : window]),
-      cap_(window < 1 ? 1 : window) {}
+      buf_(static_cast<char*>(std::malloc((window < 1 ? 1 : window) + 1))),
+      cap_(window < 1 ? 1 : window),
+      window_(cap_) {
+  if (buf_ == nullptr) throw std::bad_alloc();
+}
+
+Scanner::Scanner(const char* bytes, std::size_t size)
+    : fill_(nullptr),
+      source_(nullptr),
+      buf_(const_cast<char*>(bytes)),  // never written: view_
+      cap_(size),
+      window_(size),
+      end_(size),
+      view_(true) {}
+
+Scanner::~Scanner() {
+  if (!view_) std::free(buf_);
+}
 
 int Scanner::more(std::size_t& i) {
   if (eof_ || error_) return -1;
+  if (view_) {
+    eof_ = true;
+    return -1;
+  }
   if (pos_ > 0) {
-    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    std::memmove(buf_, buf_ + pos_, end_ - pos_);
     base_ += pos_;
     end_ -= pos_;
     i -= pos_;
     pos_ = 0;
+    // A long token is behind: its memory goes back.
+    if (cap_ > window_ && end_ <= window_) {
+      if (char* narrow = static_cast<char*>(std::realloc(buf_, window_ + 1))) {
+        buf_ = narrow;
+        cap_ = window_;
+      }
+    }
   }
   if (end_ == cap_) {
-    // One token fills the window: doubling keeps a long token linear.
-    std::unique_ptr<char[]> wider(new char[2 * cap_]);
-    std::memcpy(wider.get(), buf_.get(), end_);
-    buf_ = std::move(wider);
-    cap_ *= 2;
+    // One token fills the window. It grows by steps of a sixteenth, so it
+    // stays near the token's length; realloc need not copy (glibc remaps
+    // large blocks), so no second copy is held while it grows.
+    const std::size_t wider = cap_ + std::max(window_, cap_ / 16);
+    char* grown = static_cast<char*>(std::realloc(buf_, wider + 1));
+    if (grown == nullptr) throw std::bad_alloc();
+    buf_ = grown;
+    cap_ = wider;
   }
-  const long n = fill_(source_, buf_.get() + end_, cap_ - end_);
+  // At most 1 GiB a time: a long is 32 bits on some systems.
+  const long n = fill_(source_, buf_ + end_, std::min<std::size_t>(cap_ - end_, 1 << 30));
   if (n == 0) {
     eof_ = true;
     return -1;
@@ -89,7 +130,8 @@ int Scanner::scanInt(int& x) {
     else
       v = v * 10 + static_cast<unsigned>(c - '0');
   }
-  token_.assign(buf_.get() + pos_, i - pos_);
+  token_ = cli::NumberText{};
+  for (std::size_t j = pos_; j < i; ++j) token_.add(buf_[j]);
   pos_ = i;  // the byte that ended it stays
   if (!digit) return 0;
   if (over || v > (negative ? 2147483648ULL : 2147483647ULL)) return kOutOfRange;
@@ -126,15 +168,86 @@ int Scanner::special(double& x, std::size_t i, bool negative) {
   return 1;
 }
 
+// The bytes are converted in place: the window has a byte beyond its end
+// for the NUL that ends them.
 int Scanner::convertWithStrtod(double& x, std::size_t start, std::size_t size) {
-  scratch_.assign(buf_.get() + start, size);
+  if (view_) {
+    // The caller's bytes have no room for the NUL.
+    const std::string copy(buf_ + start, size);
+    char* stop = nullptr;
+    const int saved = errno;
+    const double v = std::strtod(copy.c_str(), &stop);
+    errno = saved;
+    if (stop == copy.c_str()) return 0;
+    x = v;
+    return 1;
+  }
+  char* const first = buf_ + start;
+  const char after = first[size];
+  first[size] = '\0';
   char* stop = nullptr;
   const int saved = errno;
-  const double v = std::strtod(scratch_.c_str(), &stop);
+  const double v = std::strtod(first, &stop);
   errno = saved;
-  if (stop == scratch_.c_str()) return 0;
+  first[size] = after;
+  if (stop == first) return 0;
   x = v;
   return 1;
+}
+
+bool Scanner::convertHeld(std::uint64_t m, long long power, bool negative, double& x) {
+  if (m <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    // One rounding of exact operands: correctly rounded.
+    const double v = power < 0 ? static_cast<double>(m) / kPow10[-power]
+                               : static_cast<double>(m) * kPow10[power];
+    x = negative ? -v : v;
+    return true;
+  }
+#if SOLVERS_FAST_FLOAT
+  using Binary = fast_float::binary_format<double>;
+  const fast_float::adjusted_mantissa am =
+      fast_float::compute_float<Binary>(static_cast<std::int64_t>(power), m);
+  if (am.power2 < 0) return false;  // too close to a halfway point to tell
+  fast_float::to_float(negative, am, x);
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool Scanner::convertOther(const char* start, const char* first, const char* mantissaEnd,
+                           const char* last, std::uint64_t m, long long power,
+                           std::ptrdiff_t digits, double& x) {
+  // Leading zeros are no significant digits: counted again only when they
+  // might decide.
+  if (digits > 19) digits = significantDigits(first, mantissaEnd);
+  if (digits <= 19 && convertHeld(m, power, *start == '-', x)) return true;
+  return convertToken(start + (*start == '+'), last, x);
+}
+
+bool Scanner::convertToken(const char* first, const char* last, double& x) {
+#if SOLVERS_FAST_FLOAT
+  double v = 0;
+  const auto r = fast_float::from_chars(first, last, v);
+#elif defined(__cpp_lib_to_chars)
+  double v = 0;
+  const auto r = std::from_chars(first, last, v);
+#else
+  // No floating from_chars here (libc++): strtod, which rounds correctly.
+  struct {
+    std::errc ec;
+    const char* ptr;
+  } r{std::errc::invalid_argument, first};
+  double v = 0;
+  if (convertWithStrtod(v, static_cast<std::size_t>(first - buf_),
+                        static_cast<std::size_t>(last - first)) == 1) {
+    r.ec = std::errc();
+    r.ptr = last;
+  }
+#endif
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  x = v;
+  return true;
 }
 
 int Scanner::scanDoubleInFull(double& x) {
@@ -169,6 +282,7 @@ int Scanner::scanDoubleInFull(double& x) {
   bool many = false;
   long long fraction = 0;  // significand digits after the "."
   int e = 0;               // the exponent's value, saturated
+  bool eHuge = false;      // it reached the saturation
   bool eNegative = false;
   if (c == '0') {
     c = at(++i);
@@ -183,7 +297,10 @@ int Scanner::scanDoubleInFull(double& x) {
   while (c >= 0) {
     if (isDigitByte(c)) {
       if (exponent) {
-        if (e < 100'000) e = e * 10 + (c - '0');
+        if (e < 100'000)
+          e = e * 10 + (c - '0');
+        else
+          eHuge = true;
       } else {
         digit = true;
         const auto d = static_cast<unsigned>(c - '0');
@@ -220,45 +337,23 @@ int Scanner::scanDoubleInFull(double& x) {
   if (hex) return convertWithStrtod(x, start, size);
   if (!digit) return 0;  // ".", "-." or "+."
 
-  if (!many && m <= (std::uint64_t{1} << 53)) {
-    const long long p = (eNegative ? -e : e) - fraction;
-    if (m == 0 || (p >= -22 && p <= 22)) {
-      double v = static_cast<double>(m);
-      if (m != 0)
-        v = p < 0 ? v / kPow10[static_cast<std::size_t>(-p)]
-                  : v * kPow10[static_cast<std::size_t>(p)];
-      x = negative ? -v : v;
-      return 1;
-    }
+  // A saturated exponent says nothing next to the count of leading zeros:
+  // the token's bytes decide.
+  if (m == 0 && !many) {
+    x = negative ? -0.0 : 0.0;
+    return 1;
   }
+  if (!many && !eHuge && convertHeld(m, (eNegative ? -e : e) - fraction, negative, x)) return 1;
   // An exponent without digits is no part of the value.
   const std::size_t number =
       exponent && !isDigitByte(static_cast<unsigned char>(buf_[start + size - 1])) ? exponentAt
                                                                                    : size;
-  const char* first = buf_.get() + start + (sign && !negative);
-  const char* last = buf_.get() + start + number;
-  double v = 0;
-  const auto r = std::from_chars(first, last, v);
-  if (r.ec == std::errc() && r.ptr == last) {
-    x = v;
-    return 1;
-  }
+  if (convertToken(buf_ + start + (sign && !negative), buf_ + start + number, x)) return 1;
   return convertWithStrtod(x, start, number);
-}
-
-StreamSource::StreamSource(std::FILE* f) : f_(f), fd_(fileno(f)) {
-  // Bytes the stream already holds would be skipped by read().
-  if (fd_ >= 0 && f->_IO_read_ptr != f->_IO_read_end) fd_ = -1;
 }
 
 long StreamSource::fill(void* self, char* dst, std::size_t cap) {
   auto* s = static_cast<StreamSource*>(self);
-  if (s->fd_ >= 0) {
-    ssize_t n;
-    do n = ::read(s->fd_, dst, cap);
-    while (n < 0 && errno == EINTR);
-    return n;
-  }
   // fread stops short only at the end or on an error; the bytes before are
   // given first, the end or the error on the next call.
   if (s->errorNext_) {
@@ -277,6 +372,22 @@ long StreamSource::fill(void* self, char* dst, std::size_t cap) {
   }
   if (n > 0) return static_cast<long>(n);
   return fill(self, dst, cap);
+}
+
+long DescriptorSource::fill(void* self, char* dst, std::size_t cap) {
+  const int fd = static_cast<DescriptorSource*>(self)->fd_;
+#if defined(_WIN32)
+  const unsigned most = cap > (1U << 30) ? 1U << 30 : static_cast<unsigned>(cap);
+  int n;
+  do n = _read(fd, dst, most);
+  while (n < 0 && errno == EINTR);
+  return n;
+#else
+  ssize_t n;
+  do n = ::read(fd, dst, cap);
+  while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+#endif
 }
 
 }  // namespace conic

@@ -1,7 +1,7 @@
 // conic's scanner against fscanf on arbitrary bytes: the first byte chooses
-// the window and the largest piece a fill gives and whether "%d" comes first;
-// after every read both must agree on the return value, the stored bits, the
-// bytes consumed and the end-of-input state.
+// the window (or reading in place), the largest piece a fill gives and
+// whether "%d" comes first; after every read both must agree on the return
+// value, the stored bits, the bytes consumed and the end-of-input state.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned choice = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::size_t window = choice & 64 ? conic::Scanner::kWindow : 1 + (choice & 7);
+  // A window of 0: the bytes read in place.
+  const std::size_t window =
+      choice & 64 ? (choice & 32 ? 0 : conic::Scanner::kWindow) : 1 + (choice & 7);
   const std::size_t piece = 1 + ((choice >> 3) & 7);
   const std::string diff =
       conic_test::compareScans(bytes, (choice & 128) != 0, window, piece, size);

@@ -32,7 +32,7 @@ class FscanfSource {
     ::conic::detail::Count c;
     c.kind = static_cast<::conic::detail::Count::Kind>(r.kind);
     c.value = r.value;
-    c.text = r.text;
+    c.text = cli::NumberText::of(r.text);
     c.error = r.error;
     return c;
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "conic/scanner.hpp"
@@ -60,14 +61,19 @@ inline std::string printable(const std::string& s) {
 // Reads `bytes` to the end ("%d" first when countFirst, then "%lf" until a
 // read returns -1 or fails without consuming anything) with both; returns
 // the first difference, or "" when there is none. The scanner starts with a
-// window of `window` bytes and is given at most `piece` bytes per fill.
+// window of `window` bytes and is given at most `piece` bytes per fill; with
+// a window of 0 it reads the bytes in place.
 inline std::string compareScans(const std::string& bytes, bool countFirst, std::size_t window,
                                 std::size_t piece, std::uint64_t seed) {
   std::string copy = bytes;  // fmemopen wants a writable buffer
   std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
   if (f == nullptr) return "fmemopen failed";
   Pieces pieces(bytes, seed, piece);
-  conic::Scanner scanner(&Pieces::fill, &pieces, window);
+  // A window of 0: the scanner reads `bytes` in place.
+  std::unique_ptr<conic::Scanner> own =
+      window == 0 ? std::make_unique<conic::Scanner>(bytes.data(), bytes.size())
+                  : std::make_unique<conic::Scanner>(&Pieces::fill, &pieces, window);
+  conic::Scanner& scanner = *own;
   std::string diff;
   const std::uint64_t kUntouched = 0x7ff4'dead'beef'0001ULL;  // a signalling NaN
   for (int read = 0; read <= static_cast<int>(bytes.size()) + 1 && diff.empty(); ++read) {
@@ -84,10 +90,16 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
       if (got == conic::Scanner::kOutOfRange) {
         // glibc stores the low bits of a saturated value: compare the rest,
         // once the token is seen to lie outside int.
+        // The token as written, from the bytes: the scanner keeps it small.
+        const std::size_t size = scanner.token().length();
+        const std::string token = bytes.substr(scanner.consumed() - size, size);
+        const std::string kept = scanner.token().quoted(false);
+        if (kept != cli::NumberText::of(token).quoted(false))
+          return "out of range kept as \"" + kept + "\", not " + token;
         errno = 0;
-        const long long v = std::strtoll(scanner.token().c_str(), nullptr, 10);
+        const long long v = std::strtoll(token.c_str(), nullptr, 10);
         if (errno != ERANGE && v >= -2147483648LL && v <= 2147483647LL)
-          return "out of range refused in range: " + scanner.token();
+          return "out of range refused in range: " + token;
         got = 1;
         b = a;
       }

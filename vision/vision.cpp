@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/messages.hpp"
@@ -83,7 +84,14 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (!got) return kSay.fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
-  eliminate();
+  try {
+    // All n thresholds at once: growing B step by step would need half as
+    // much again while it copies.
+    B.reserve(static_cast<std::size_t>(n));
+    eliminate();
+  } catch (const std::bad_alloc&) {
+    return kSay.fail(err, "out of memory for the thresholds of %d positions", n);
+  }
   sortThresholds();
 
   Count queries{};

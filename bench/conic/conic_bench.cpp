@@ -1,14 +1,31 @@
-// The conic run over 1,000,000 tests with the buffered scanner against the
-// same run reading with fscanf (testing/conic_fscanf.hpp), on three inputs:
-// small integers, a mix like the examples and 17-digit values; and the
-// scanner's reading alone against its floor (the same bytes read and split at
-// white space only). Prints figures; checks only that both runs answer alike.
+// conic's reading and whole run, each beside its peers in the same process.
 //
-//   conic_bench                  the comparison at 1,000,000 tests
+// Whole run, 1,000,000 tests read from a file: the program's run (the
+// buffered scanner) against the same computing code fed by fast_float (the
+// same window, split at white space, each token given to
+// fast_float::from_chars) and against the run reading with fscanf
+// (testing/conic_fscanf.hpp).
+//
+// Reading alone, 200,000 tests' numbers in memory: the scanner against
+// fast_float, the standard library's from_chars, strtod and fscanf
+// (fmemopen), each reading the same bytes in place, and
+// against the floor: the bytes split into tokens by an SSE2 pass over 16
+// bytes at a time, nothing converted. Every reader must give the same sum.
+//
+// Inputs: small integers, 6-decimal values, 17 significant digits,
+// shortest-form doubles, exponents, and a mix like the examples.
+//
+//   conic_bench                  every figure
+//   conic_bench --reading|--whole [INPUT]   those figures only, of one input
 //   conic_bench --curve [T...]   the whole run on the mix over the test count
 //                                (default 10,000 to 1,000,000), one CURVE line each
+#include <emmintrin.h>
+#include <fast_float/fast_float.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,33 +36,70 @@
 #include <vector>
 
 #include "conic/conic.hpp"
+#include "conic/driver.hpp"
 #include "conic/scanner.hpp"
 #include "testing/conic_fscanf.hpp"
 
 namespace {
 
 constexpr int kTests = 1'000'000;
+constexpr int kReadTests = 200'000;
 constexpr int kRounds = 3;
+constexpr int kReadRounds = 5;  // reading alone is short: more rounds steady it
 
 using Gen = std::mt19937_64;
 
 // Twelve numbers per test; in every other test the second conic is written
 // as the first, so both verdicts occur.
 template <class Number>
-void writeInput(std::FILE* f, Number number, int tests = kTests) {
+std::string makeInput(Number number, int tests) {
   Gen g(20240611);
-  std::fprintf(f, "%d\n", tests);
+  std::string s = std::to_string(tests) + "\n";
   std::string first[6];
   for (int t = 0; t < tests; ++t) {
-    for (std::string& s : first) s = number(g);
-    for (int k = 0; k < 6; ++k) std::fprintf(f, "%s%c", first[k].c_str(), k == 5 ? '\n' : ' ');
+    for (std::string& x : first) x = number(g);
+    for (int k = 0; k < 6; ++k) s.append(first[k]).push_back(k == 5 ? '\n' : ' ');
     for (int k = 0; k < 6; ++k)
-      std::fprintf(f, "%s%c", t % 2 == 0 ? first[k].c_str() : number(g).c_str(),
-                   k == 5 ? '\n' : ' ');
+      s.append(t % 2 == 0 ? first[k] : number(g)).push_back(k == 5 ? '\n' : ' ');
   }
+  return s;
 }
 
+double uniform(Gen& g) { return static_cast<double>(g() >> 11) * 0x1p-53; }
+
 std::string smallInteger(Gen& g) { return std::to_string(static_cast<int>(g() % 19) - 9); }
+
+std::string sixDecimals(Gen& g) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.6f", (uniform(g) - 0.5) * 2000);
+  return b;
+}
+
+std::string digits17(Gen& g) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.17g", (uniform(g) - 0.5) * 200);
+  return b;
+}
+
+// The shortest text that reads back as the same double, over every binade.
+std::string shortest(Gen& g) {
+  double d;
+  do {
+    const std::uint64_t bits = g();
+    std::memcpy(&d, &bits, sizeof d);
+  } while (!(d - d == 0));
+  char b[64];
+  return std::string(b, std::to_chars(b, b + sizeof b, d).ptr);
+}
+
+// 1 to 17 digits with a power of ten from -300 to 300.
+std::string exponents(Gen& g) {
+  char b[64];
+  const int digits = static_cast<int>(1 + g() % 17);
+  const int power = static_cast<int>(g() % 601) - 300;
+  std::snprintf(b, sizeof b, "%.*fe%d", digits - 1, (uniform(g) - 0.5) * 20, power);
+  return b;
+}
 
 // Integers, quarters, 6 to 17 significant digits, exponents, signs.
 std::string mixed(Gen& g) {
@@ -69,15 +123,80 @@ std::string mixed(Gen& g) {
   return b;
 }
 
-std::string digits17(Gen& g) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17g", (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200);
-  return b;
-}
+struct Mix {
+  const char* name;
+  std::string (*number)(Gen&);
+  bool wholeRun;
+};
+const Mix kMixes[] = {
+    {"small integers", smallInteger, true}, {"6-decimal values", sixDecimals, false},
+    {"17 digits", digits17, true},          {"shortest-form doubles", shortest, true},
+    {"exponents", exponents, true},         {"mixed", mixed, true}};
 
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The driver's source for the computing code fed by fast_float: the input
+// read in windows of the scanner's size, split at white space, each token
+// converted by fast_float (the count by std::from_chars).
+class FastFloatSource {
+ public:
+  explicit FastFloatSource(int fd) : fd_(fd), buf_(conic::Scanner::kWindow) {}
+
+  conic::detail::Count count() {
+    conic::detail::Count c;
+    const auto [first, last] = token();
+    if (first == last) return c;
+    const auto r = std::from_chars(first, last, c.value);
+    c.kind = r.ec == std::errc() && r.ptr == last ? conic::detail::Count::kNumber
+                                                  : conic::detail::Count::kNotNumber;
+    return c;
+  }
+
+  conic::detail::Read number(double& x) {
+    const auto [first, last] = token();
+    const auto r = fast_float::from_chars(first, last, x);
+    if (first != last && r.ec == std::errc() && r.ptr == last) return conic::detail::Read::kOk;
+    stuck_ = true;
+    return conic::detail::Read::kFailed;
+  }
+
+  bool ended() const { return end_ == 0; }
+  bool stuck() const { return stuck_; }
+  int error() const { return 0; }
+
+ private:
+  std::pair<const char*, const char*> token() {
+    for (;;) {
+      while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;
+      std::size_t i = pos_;
+      while (i < end_ && !isSpace(buf_[i])) ++i;
+      if (i < end_ || (eof_ && i > pos_)) {
+        const char* first = buf_.data() + pos_;
+        pos_ = i;
+        return {first, buf_.data() + i};
+      }
+      if (eof_) return {nullptr, nullptr};
+      std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+      if (end_ == buf_.size()) buf_.resize(2 * buf_.size());
+      const ssize_t n = read(fd_, buf_.data() + end_, buf_.size() - end_);
+      if (n <= 0) eof_ = true;
+      if (n > 0) end_ += static_cast<std::size_t>(n);
+    }
+  }
+
+  int fd_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  bool stuck_ = false;
+};
 
 struct Timed {
   double best = 1e30;
@@ -87,6 +206,7 @@ struct Timed {
 template <class Run>
 void timeRun(Run run, std::FILE* in, Timed& t) {
   std::rewind(in);
+  lseek(fileno(in), 0, SEEK_SET);
   std::FILE* out = std::tmpfile();
   conic::reset();
   const auto start = std::chrono::steady_clock::now();
@@ -101,97 +221,202 @@ void timeRun(Run run, std::FILE* in, Timed& t) {
   std::fclose(out);
 }
 
-// The scanner's reads alone: the count and every number.
-double scanAll(std::FILE* in, double& sum) {
-  std::rewind(in);
-  const auto start = std::chrono::steady_clock::now();
-  conic::StreamSource source(in);
-  conic::Scanner scanner(&conic::StreamSource::fill, &source);
-  int count = 0;
-  if (scanner.scanInt(count) != 1) std::exit(1);
-  sum = 0;
-  for (long k = 0; k < 12L * count; ++k) {
+int scannerRun(std::FILE* in, std::FILE* out, std::FILE* err) {
+  return conic::run(fileno(in), out, err);
+}
+int fastFloatRun(std::FILE* in, std::FILE* out, std::FILE* err) {
+  FastFloatSource src(fileno(in));
+  return conic::detail::drive(src, out, err, "conic03.in", "conic03.out");
+}
+int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
+  return testing_support::conic_fscanf::run(in, out, err);
+}
+
+// ---- reading alone, on the numbers after the count
+
+// The scanner over the bytes in place, as its peers read them.
+double readScanner(const std::string& s, long numbers) {
+  conic::Scanner scanner(s.data(), s.size());
+  double sum = 0;
+  for (long k = 0; k < numbers; ++k) {
     double v = 0;
     if (scanner.scanDouble(v) != 1) std::exit(1);
     sum += v;
   }
-  return seconds(start);
+  return sum;
 }
 
-// The floor: the same bytes read in the same windows and split at white
-// space, nothing converted.
-double splitAll(std::FILE* in, long& tokens) {
-  std::rewind(in);
-  const auto start = std::chrono::steady_clock::now();
-  static char buf[conic::Scanner::kWindow];
-  tokens = 0;
-  bool inside = false;
-  for (ssize_t n; (n = read(fileno(in), buf, sizeof buf)) > 0;) {
-    for (ssize_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(buf[i]);
-      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-      tokens += !space && !inside;
-      inside = !space;
+template <class Convert>
+double readInPlace(const std::string& s, long numbers, Convert convert) {
+  const char* p = s.data();
+  const char* const e = s.data() + s.size();
+  double sum = 0;
+  for (long k = 0; k < numbers; ++k) {
+    while (p < e && isSpace(*p)) ++p;
+    double v = 0;
+    p = convert(p, e, v);
+    if (p == nullptr) std::exit(1);
+    sum += v;
+  }
+  return sum;
+}
+
+double readFastFloat(const std::string& s, long numbers) {
+  return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
+    const auto r = fast_float::from_chars(p, e, v);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+  });
+}
+
+double readFromChars(const std::string& s, long numbers) {
+  return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
+    const auto r = std::from_chars(p, e, v);
+    return r.ec == std::errc() ? r.ptr : nullptr;
+  });
+}
+
+double readStrtod(const std::string& s, long numbers) {
+  // s is NUL-terminated: std::string keeps a NUL after its last byte.
+  return readInPlace(s, numbers, [](const char* p, const char*, double& v) -> const char* {
+    char* stop = nullptr;
+    v = std::strtod(p, &stop);
+    return stop == p ? nullptr : stop;
+  });
+}
+
+double readFscanf(const std::string& s, long numbers) {
+  std::string copy = s;
+  std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
+  double sum = 0;
+  for (long k = 0; k < numbers; ++k) {
+    double v = 0;
+    if (std::fscanf(f, "%lf", &v) != 1) std::exit(1);
+    sum += v;
+  }
+  std::fclose(f);
+  return sum;
+}
+
+// The floor: token starts found 16 bytes at a time (white space is the
+// space and \t..\r), every token's first and last byte touched.
+double splitSse2(const std::string& s, long numbers) {
+  const char* const p = s.data();
+  const std::size_t n = s.size() / 16 * 16;
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i four = _mm_set1_epi8(4);
+  unsigned carry = 1;  // the byte before the first counts as white space
+  long tokens = 0;
+  std::uint64_t touched = 0;
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // \t..\r: v - '\t' in 0..4 unsigned, by max(v - 9, 4) == 4.
+    const __m128i low = _mm_sub_epi8(v, tab);
+    const __m128i ctrl = _mm_cmpeq_epi8(_mm_max_epu8(low, four), four);
+    const unsigned ws =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), ctrl)));
+    const unsigned starts = ~ws & ((ws << 1) | carry) & 0xffffu;
+    carry = ws >> 15;
+    tokens += std::popcount(starts);
+    if (starts != 0) touched += static_cast<unsigned char>(p[i + std::countr_zero(starts)]);
+  }
+  for (std::size_t i = n; i < s.size(); ++i) {
+    const bool w = isSpace(p[i]);
+    tokens += !w && carry;
+    carry = w;
+  }
+  if (tokens != numbers) std::exit(1);
+  return static_cast<double>(touched);
+}
+
+struct Reader {
+  const char* name;
+  const char* baseName;
+  double (*read)(const std::string&, long);
+};
+const Reader kReaders[] = {
+    {"scanner", "", readScanner},
+    {"fast_float", "fast_float::from_chars (fast_float 3.9)", readFastFloat},
+    {"from_chars", "std::from_chars (libstdc++)", readFromChars},
+    {"strtod", "strtod", readStrtod},
+    {"fscanf", "fscanf(\"%lf\") on fmemopen", readFscanf},
+    {"floor", "the floor: tokens split by an SSE2 boundary pass", splitSse2},
+};
+constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
+
+void measureReading(const Mix& mix) {
+  const std::string all = makeInput(mix.number, kReadTests);
+  const std::string numbers = all.substr(all.find('\n') + 1);
+  const long count = 12L * kReadTests;
+  double best[kReaderCount];
+  double sums[kReaderCount];
+  std::fill(best, best + kReaderCount, 1e30);
+  for (int round = 0; round < kReadRounds; ++round) {
+    for (std::size_t r = 0; r < kReaderCount; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      sums[r] = kReaders[r].read(numbers, count);
+      best[r] = std::min(best[r], seconds(start));
     }
   }
-  return seconds(start);
+  for (std::size_t r = 1; r + 1 < kReaderCount; ++r) {
+    if (std::memcmp(&sums[r], &sums[0], sizeof sums[0]) != 0) {
+      std::fprintf(stderr, "conic_bench: %s reads %s differently\n", kReaders[r].name, mix.name);
+      std::exit(1);
+    }
+  }
+  std::printf("conic reading, %s: %ld numbers, %.1f MB in memory\n", mix.name, count,
+              static_cast<double>(numbers.size()) / 1e6);
+  for (std::size_t r = 0; r < kReaderCount; ++r)
+    std::printf("  %-11s %8.2f ms  %6.2f ns/number  scanner/this %.2fx\n", kReaders[r].name,
+                best[r] * 1e3, best[r] * 1e9 / static_cast<double>(count), best[0] / best[r]);
+  for (std::size_t r = 1; r < kReaderCount; ++r)
+    std::printf("REPORT\tconic\treading alone, %s, against %s\t%.6g\t%.6g\tms\t%s\n", mix.name,
+                kReaders[r].name, best[0] * 1e3, best[r] * 1e3, kReaders[r].baseName);
 }
 
-void measure(const char* name, std::string (*number)(Gen&)) {
+void measureWholeRun(const Mix& mix) {
+  const std::string input = makeInput(mix.number, kTests);
   std::FILE* in = std::tmpfile();
-  if (in == nullptr) std::exit(1);
-  writeInput(in, number);
+  if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()) std::exit(1);
   std::fflush(in);
-  const long bytes = std::ftell(in);
-
-  // Rounds alternate between the versions, so both see the same load.
+  // Rounds alternate between the versions, so all see the same load.
   Timed scanner;
+  Timed fastFloat;
   Timed fscanf;
-  double bestScan = 1e30;
-  double bestSplit = 1e30;
-  double sum = 0;
-  long tokens = 0;
   for (int round = 0; round < kRounds; ++round) {
-    timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, in,
-            scanner);
-    timeRun([](std::FILE* i, std::FILE* o,
-               std::FILE* e) { return testing_support::conic_fscanf::run(i, o, e); },
-            in, fscanf);
-    bestScan = std::min(bestScan, scanAll(in, sum));
-    bestSplit = std::min(bestSplit, splitAll(in, tokens));
+    timeRun(scannerRun, in, scanner);
+    timeRun(fastFloatRun, in, fastFloat);
+    timeRun(fscanfRun, in, fscanf);
   }
   std::fclose(in);
-  if (scanner.out != fscanf.out) {
-    std::fprintf(stderr, "conic_bench: the two versions answer differently on %s\n", name);
+  if (scanner.out != fscanf.out || fastFloat.out != fscanf.out) {
+    std::fprintf(stderr, "conic_bench: the versions answer differently on %s\n", mix.name);
     std::exit(1);
   }
   long yes = 0;
   for (char c : scanner.out) yes += c == 'Y';
-  std::printf("conic, %s: %d tests, %.1f MB, %ld answered Y (sum %g, %ld tokens)\n", name, kTests,
-              static_cast<double>(bytes) / 1e6, yes, sum, tokens);
-  std::printf("  whole run:  %8.1f ms, fscanf version %8.1f ms: %.3fx\n", scanner.best * 1e3,
-              fscanf.best * 1e3, scanner.best / fscanf.best);
-  std::printf("  reading:    %8.1f ms, floor          %8.1f ms: %.2fx\n", bestScan * 1e3,
-              bestSplit * 1e3, bestScan / bestSplit);
-  std::printf("REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe fscanf version\n", name,
-              scanner.best * 1e3, fscanf.best * 1e3);
+  std::printf("conic whole run, %s: %d tests, %.1f MB, %ld answered Y\n", mix.name, kTests,
+              static_cast<double>(input.size()) / 1e6, yes);
+  std::printf("  scanner %8.1f ms, fed by fast_float %8.1f ms: %.3fx; fscanf version %8.1f ms\n",
+              scanner.best * 1e3, fastFloat.best * 1e3, scanner.best / fastFloat.best,
+              fscanf.best * 1e3);
   std::printf(
-      "REPORT\tconic\treading alone, %s\t%.6g\t%.6g\tms\tthe floor: same bytes split at white "
-      "space\n",
-      name, bestScan * 1e3, bestSplit * 1e3);
+      "REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe same computing code fed by fast_float\n",
+      mix.name, scanner.best * 1e3, fastFloat.best * 1e3);
+  std::printf("REPORT\tconic\twhole run, %s, against fscanf\t%.6g\t%.6g\tms\tthe fscanf version\n",
+              mix.name, scanner.best * 1e3, fscanf.best * 1e3);
 }
 
 int curve(std::vector<int> sizes) {
   if (sizes.empty()) sizes = {10000, 20000, 50000, 100000, 200000, 500000, kTests};
   for (int tests : sizes) {
+    if (tests < 1) return 1;
+    const std::string input = makeInput(mixed, tests);
     std::FILE* in = std::tmpfile();
-    if (in == nullptr || tests < 1) return 1;
-    writeInput(in, mixed, tests);
+    if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()) return 1;
     std::fflush(in);
     Timed run;
-    for (int round = 0; round < kRounds; ++round)
-      timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, in,
-              run);
+    for (int round = 0; round < kRounds; ++round) timeRun(scannerRun, in, run);
     std::fclose(in);
     std::printf("CURVE\tconic\twhole run\t%d\t%.6g\ttests\n", tests, run.best);
     std::fflush(stdout);
@@ -207,9 +432,20 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     return curve(sizes);
   }
-  measure("small integers", smallInteger);
-  measure("mixed", mixed);
-  measure("17 digits", digits17);
-  std::printf("(best of %d alternating rounds each)\n", kRounds);
+  // --reading, --whole: only those figures; a further argument names one input.
+  const bool reading = argc < 2 || std::strcmp(argv[1], "--whole") != 0;
+  const bool whole = argc < 2 || std::strcmp(argv[1], "--reading") != 0;
+  const char* only = argc > 2 ? argv[2] : nullptr;
+  for (const Mix& mix : kMixes) {
+    if (!reading || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
+    measureReading(mix);
+    std::fflush(stdout);
+  }
+  for (const Mix& mix : kMixes) {
+    if (!whole || !mix.wholeRun || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
+    measureWholeRun(mix);
+    std::fflush(stdout);
+  }
+  std::printf("(best of %d alternating rounds each, %d for reading alone)\n", kRounds, kReadRounds);
   return 0;
 }

@@ -80,4 +80,29 @@ TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
   EXPECT_EQ(dir.read("conic03.out"), want);
 }
 
+// Exponents that pass the reader's saturation: the leading zeros of the
+// fraction still count, and an exponent beyond 32 bits does not wrap.
+TEST(ConicProgram, HugeExponentsAreReadAsTheirValue) {
+  struct Case {
+    std::string input;
+    const char* out;
+  };
+  const std::string tail = " 0 0 0 0 0 1 0 0 0 0 0\n";
+  const Case cases[] = {
+      {"1\n0." + std::string(99'999, '0') + "1e1000000" + tail, "N\n"},  // infinity, not 1
+      {"1\n0." + std::string(99'999, '0') + "1e100000" + tail, "Y\n"},   // 1
+      {"1\n0." + std::string(999, '0') + "1e100000" + tail, "N\n"},
+      {"1\n1e4294967296" + tail, "N\n"},  // infinity, not 1e0
+      {"1\n1e4294967296" + std::string(" 0 0 0 0 0 inf 0 0 0 0 0\n"), "Y\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 40));
+    testing_support::TempDir dir;
+    dir.write("conic03.in", c.input);
+    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("conic03.out"), c.out);
+  }
+}
+
 }  // namespace

@@ -115,20 +115,18 @@ std::string randomInput(std::mt19937_64& g) {
 }
 
 TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
-  std::vector<std::string> inputs = {"",
-                                     " ",
-                                     "\n\n",
-                                     std::string(3, '\0'),
-                                     "3",
-                                     "3 ",
-                                     "+",
-                                     "-",
-                                     "x",
-                                     "0",
-                                     "1 1 0 1 0 0 -1 1 0 1 0 0 -1",
-                                     "1e3",
-                                     "2\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n1 0 4 0 0 -4 2.5 3 2.5 0 0",
-                                     "99999 1 0 1 0 0 -1 1 0 1 0 0 x"};
+  std::vector<std::string> inputs = {
+      "", " ", "\n\n", std::string(3, '\0'), "3", "3 ", "+", "-", "x", "0",
+      "1 1 0 1 0 0 -1 1 0 1 0 0 -1", "1e3",
+      "2\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n1 0 4 0 0 -4 2.5 3 2.5 0 0",
+      "99999 1 0 1 0 0 -1 1 0 1 0 0 x",
+      // Leading zeros beyond the exponent's saturation.
+      "1\n0." + std::string(99'999, '0') + "1e1000000 0 0 0 0 0 1 0 0 0 0 0\n",
+      "1\n0." + std::string(999, '0') + "1e100000 0 0 0 0 0 1 0 0 0 0 0\n",
+      "1\n1e4294967296 0 0 0 0 0 1 0 0 0 0 0\n", "1\n1e-4294967296 0 0 0 0 0 0 0 0 0 0 0\n",
+      // Counts longer than the part of them the scanner keeps.
+      std::string(100, '7').append("\n1 0 1 0 0 -1 1 0 1 0 0 -1\n"),
+      std::string("-").append(200, '0').append("1 1 2")};
   const std::uint64_t seed = 0xC0DE5;
   std::mt19937_64 g(seed);
   for (int n = 0; n < 3000; ++n) inputs.push_back(randomInput(g));

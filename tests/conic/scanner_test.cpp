@@ -20,12 +20,13 @@ constexpr int kScale = 10;  // the sanitizer build is that much slower
 constexpr int kScale = 1;
 #endif
 
-// Window sizes and largest pieces: one byte at a time up to the default.
+// Window sizes and largest pieces: one byte at a time up to the default,
+// and last the bytes read in place.
 struct Feed {
   std::size_t window;
   std::size_t piece;
 };
-const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {conic::Scanner::kWindow, 1 << 20}};
+const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {conic::Scanner::kWindow, 1 << 20}, {0, 0}};
 
 void expectSame(const std::string& bytes, std::uint64_t seed = 1) {
   for (const bool countFirst : {false, true})
@@ -197,6 +198,10 @@ const std::vector<std::string> kTricky = {
     "-x",
     "+x",
     "00012",
+    // counts longer than the part of them kept for the message
+    std::string(100, '0').append("5"),
+    std::string(100, '0').append("2147483648"),
+    std::string("-").append(70, '0').append("2147483649"),
 };
 
 TEST(ConicScanner, TrickyTokensAloneAndBetweenOthers) {
@@ -222,6 +227,101 @@ TEST(ConicScanner, RandomShortStrings) {
     const Feed& f = kFeeds[g() % 4];
     const std::string diff = compareScans(s, g() % 4 == 0, f.window, f.piece, g());
     ASSERT_EQ(diff, "") << "seed " << seed << ", string " << n;
+  }
+}
+
+// Leading and trailing zeros of every length around the digit limits, each
+// with exponents near the limits of double, of the exponent's own
+// saturation and of 32 and 64 bits: the value is that of the digits and the
+// exponent together, however many zeros stand before or after.
+TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
+  const std::vector<std::string> leads = {"",
+                                          "0",
+                                          "00000",
+                                          "0.",
+                                          "0.0000",
+                                          std::string(".").append(5, '0'),
+                                          std::string("0.").append(30, '0'),
+                                          std::string("000.").append(20, '0'),
+                                          std::string("0.").append(400, '0')};
+  const std::vector<std::string> digits = {"1", "9007199254740993", "1234567890123456789",
+                                           "12345678901234567890", "17976931348623157"};
+  const std::vector<std::string> trails = {"",
+                                           "0",
+                                           "000",
+                                           std::string(20, '0'),
+                                           std::string(400, '0'),
+                                           std::string(".").append(25, '0')};
+  const std::vector<std::string> exponents = {"",
+                                              "e0",
+                                              "e22",
+                                              "e-22",
+                                              "e23",
+                                              "e291",
+                                              "e308",
+                                              "e-324",
+                                              "e-343",
+                                              "e400",
+                                              "e-400",
+                                              "e99999",
+                                              "e100000",
+                                              "e-100000",
+                                              "e1000000",
+                                              "e-1000000",
+                                              "e2147483648",
+                                              "e-2147483649",
+                                              "e4294967296",
+                                              "e-4294967296",
+                                              "e4294967717",
+                                              "e18446744073709551616",
+                                              std::string("e").append(25, '0') + "5",
+                                              std::string("e+").append(25, '0') + "300",
+                                              std::string("e-").append(25, '0') + "330"};
+  for (const std::string& lead : leads)
+    for (const std::string& d : digits)
+      for (const std::string& trail : trails) {
+        // One "." at most.
+        if (lead.find('.') != std::string::npos && trail.find('.') != std::string::npos) continue;
+        for (const std::string& e : exponents) {
+          const std::string t = lead + d + trail + e;
+          SCOPED_TRACE(std::string("token ").append(t, 0, 80));
+          for (const char* sign : {"", "-"}) {
+            // First (the window is filled by the full rules), and after a
+            // number, with the whole token in the window.
+            const std::string bytes = std::string(sign).append(t).append(" 1");
+            const Feed& f = kFeeds[(t.size() + e.size()) % 6];
+            ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
+            ASSERT_EQ(compareScans("0 " + bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
+          }
+        }
+      }
+}
+
+// Zeros by the hundred thousand against exponents that pass the exponent's
+// saturation, and exponents beyond 32 bits.
+TEST(ConicScanner, ExponentsBeyondTheSaturationCountEveryZero) {
+  const std::string zeros(99'999, '0');
+  const std::vector<std::string> tokens = {std::string("0.").append(zeros) + "1e1000000",
+                                           std::string("0.").append(zeros) + "1e100000",
+                                           std::string("0.").append(zeros) + "0001e100003",
+                                           std::string("0.").append(zeros) + "1e99999",
+                                           std::string("0.").append(zeros) + "1e-1000000",
+                                           std::string("1").append(zeros) + "e-1000000",
+                                           std::string("1").append(zeros) + "e-100000",
+                                           std::string("1").append(zeros) + "e-99999",
+                                           std::string("1").append(zeros) + "0e-99999",
+                                           std::string("0.").append(zeros) + "1e4294967296",
+                                           "1e4294967296",
+                                           "1e-4294967296",
+                                           "-1e4294967296",
+                                           "0e4294967296",
+                                           "1e18446744073709551617",
+                                           std::string("0.").append(zeros) + "0e1000000"};
+  for (const std::string& t : tokens) {
+    SCOPED_TRACE(
+        std::string("token ").append(t, 0, 20).append("... of ").append(std::to_string(t.size())));
+    for (const Feed& f : {kFeeds[3], kFeeds[4], kFeeds[5]})
+      ASSERT_EQ(compareScans(t + " 2 3", true, f.window, f.piece, 7), "");
   }
 }
 
@@ -261,9 +361,12 @@ TEST(ConicScanner, LongAndHardToRoundNumbers) {
     inputs.push_back(b);
   }
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    const Feed& f = kFeeds[k % 5];
+    const Feed& f = kFeeds[k % 6];
     const std::string diff = compareScans(inputs[k], k % 3 == 0, f.window, f.piece, k);
     ASSERT_EQ(diff, "") << "input " << k;
+    // After a first number, read from a window that holds the whole token.
+    ASSERT_EQ(compareScans("0 " + inputs[k], false, conic::Scanner::kWindow, 1 << 20, k), "")
+        << "input " << k << " after a number";
   }
 }
 

@@ -65,6 +65,45 @@ TEST(VisionProgram, FullDiskIsAFailure) {
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
 }
 
+// The least address space (to 64 KiB) in which the program answers a
+// one-position input; 0 when 256 MiB is not enough.
+[[maybe_unused]] rlim_t leastAddressSpace() {
+  TempDir dir;
+  dir.write("vision05.in", "1 5 1 0");
+  rlim_t low = rlim_t{1} << 20;  // too little to start
+  rlim_t high = rlim_t{256} << 20;
+  if (runProgram(VISION_PATH, dir, "", high).status != 0) return 0;
+  while (high - low > (rlim_t{64} << 10)) {
+    const rlim_t mid = low + (high - low) / 2;
+    (runProgram(VISION_PATH, dir, "", mid).status == 0 ? high : low) = mid;
+  }
+  return high;
+}
+
+TEST(VisionProgram, RunningOutOfMemoryIsNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
+#elif defined(SOLVERS_TEST_EMULATOR)
+  GTEST_SKIP() << "the emulator does not hold the program to its memory limit";
+#else
+  const rlim_t least = leastAddressSpace();
+  ASSERT_NE(least, 0u);
+  // The thresholds of 100,008 positions take 800 KB more than one's.
+  std::string input = "100008\n";
+  for (int i = 0; i < 100008; ++i) input += std::to_string(1 + i % 977) + " ";
+  input += "\n1\n5\n";
+  TempDir dir;
+  dir.write("vision05.in", input);
+  const auto r = runProgram(VISION_PATH, dir, "", least);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vision: out of memory for the thresholds of 100008 positions\n");
+  EXPECT_EQ(dir.read("vision05.out"), "");
+  // With room for them it answers.
+  const auto fits = runProgram(VISION_PATH, dir, "", least + (rlim_t{4} << 20));
+  EXPECT_EQ(fits.status, 0) << fits.err;
+#endif
+}
+
 TEST(VisionRun, AnswersAndLimits) {
   struct Case {
     const char* what;
