@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "conic/conic.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 int main() {
-  if (std::freopen("conic03.in", "r", stdin) == nullptr) {
+  toolkit_io::binaryMode(stderr);  // Windows: bytes as on Linux, no CR added
+  if (std::freopen("conic03.in", "rb", stdin) == nullptr) {
     std::fprintf(stderr, "conic: cannot open \"conic03.in\": %s\n", std::strerror(errno));
     return 1;
   }
-  if (std::freopen("conic03.out", "w", stdout) == nullptr) {
+  if (std::freopen("conic03.out", "wb", stdout) == nullptr) {
     std::fprintf(stderr, "conic: cannot create \"conic03.out\": %s\n", std::strerror(errno));
     return 1;
   }

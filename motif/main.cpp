@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "motif/motif.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 int main() {
-  if (std::freopen(motif::kInputName, "r", stdin) == nullptr) {
+  toolkit_io::binaryMode(stdout);  // Windows: bytes as on Linux, no CR added
+  toolkit_io::binaryMode(stderr);
+  if (std::freopen(motif::kInputName, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "motif: cannot open \"%s\": %s\n", motif::kInputName,
                  std::strerror(errno));
     return 1;

@@ -3,15 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/stdio_fast.hpp"
 #include "vision/vision.hpp"
 
 int main() {
-  if (std::freopen(vision::kInputName, "r", stdin) == nullptr) {
+  toolkit_io::binaryMode(stderr);  // Windows: bytes as on Linux, no CR added
+  if (std::freopen(vision::kInputName, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "vision: cannot open \"%s\": %s\n", vision::kInputName,
                  std::strerror(errno));
     return 1;
   }
-  if (std::freopen("vision05.out", "w", stdout) == nullptr) {
+  if (std::freopen("vision05.out", "wb", stdout) == nullptr) {
     std::fprintf(stderr, "vision: cannot create \"vision05.out\": %s\n", std::strerror(errno));
     return 1;
   }

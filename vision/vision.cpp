@@ -9,6 +9,7 @@
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 // vision carries the toolkit's MT with this starting value; nothing reads it.
 int MT::n = 10;
@@ -69,7 +70,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   // reason, tells them apart. The number it cut off is never used.
   std::int32_t count = 0;
   bool got = readInt(count, in);
-  if (ferror_unlocked(in)) return cannotRead(err, errno, "the number of positions");
+  if (toolkit_io::failed(in)) return cannotRead(err, errno, "the number of positions");
   if (!got) return fail(err, "the input is empty: expected the number of positions");
   // Refused before any array is written.
   if (count < 0 || count > kMaxN)
@@ -77,7 +78,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   n = count;
   for (int i = 1; i <= n; ++i) {
     got = readInt(A[i], in);
-    if (ferror_unlocked(in)) return cannotRead(err, errno, "height %d of %d", i, n);
+    if (toolkit_io::failed(in)) return cannotRead(err, errno, "height %d of %d", i, n);
     if (!got) return fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
@@ -86,13 +87,13 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
 
   std::int32_t q = 0;
   got = readInt(q, in);
-  if (ferror_unlocked(in)) return cannotRead(err, errno, "the number of queries");
+  if (toolkit_io::failed(in)) return cannotRead(err, errno, "the number of queries");
   if (!got) return fail(err, "the input ends before the number of queries");
   if (q < 0) return fail(err, "the number of queries is %d; it must be 0 or more", q);
   for (std::int32_t i = 0; i < q; ++i) {
     std::int64_t x = 0;
     got = readInt(x, in);
-    if (ferror_unlocked(in)) return cannotRead(err, errno, "query %d of %d", i + 1, q);
+    if (toolkit_io::failed(in)) return cannotRead(err, errno, "query %d of %d", i + 1, q);
     if (!got) return fail(err, "the input ends after %d of %d queries", i, q);
     if (!writeLine(out, countBelow(x)))
       return fail(err, "cannot write answer %d of %d: %s", i + 1, q, std::strerror(errno));
