@@ -10,7 +10,7 @@
 //   bool stuck() const;             no later read can succeed (after kFailed)
 //   int error() const;              errno of the read error (after kError)
 //
-// Checked by tests/conic/{conic,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
+// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cerrno>

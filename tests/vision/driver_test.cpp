@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "failing_stream.hpp"
-#include "program_runner.hpp"
-#include "text.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/program_runner.hpp"
+#include "testing/text.hpp"
 #include "vision_harness.hpp"
 
 namespace {
@@ -144,6 +144,10 @@ TEST(VisionRun, ReadErrorIsNeverTakenForTheEnd) {
       {"every read from a query's terminator on", input, input.find(" 5"), false, 1,
        "query 2 of 4"},
       {"inside a height of a long input", longer, inside, true, 0, longWhere},
+      // The first read ends in the blanks before height 2; the second fails:
+      // the height read got nothing, and that is not the end of the input.
+      {"before a height, on the read after a full first one",
+       "2\n5" + std::string(4093, ' ') + "7\n1\n3\n", 4096, true, 0, "height 2 of 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

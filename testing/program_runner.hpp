@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,9 +60,12 @@ class TempDir {
 // Runs `program` with `dir` as its working directory and no arguments.
 // Standard input is /dev/null. When `stdout_path` is given, standard output
 // goes there (e.g. "/dev/full") instead of being captured. A non-zero
-// `address_space` limits the program's virtual memory to that many bytes.
+// `address_space` limits the program's virtual memory to that many bytes, and
+// a non-zero `file_size` the size of each file it writes (as `ulimit -f`,
+// with SIGXFSZ ignored so that the write fails with EFBIG).
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
-                            const std::string& stdout_path = "", rlim_t address_space = 0) {
+                            const std::string& stdout_path = "", rlim_t address_space = 0,
+                            rlim_t file_size = 0) {
   TempDir capture;
   const std::string out_file =
       stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
@@ -78,6 +82,10 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     dup2(err, 2);
     const rlimit limit{address_space, address_space};
     if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    const rlimit size{file_size, file_size};
+    if (file_size != 0 &&
+        (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0))
+      _exit(126);
 #ifdef SOLVERS_TEST_EMULATOR
     // Built for another machine: the program runs under its emulator too.
     execlp(SOLVERS_TEST_EMULATOR, SOLVERS_TEST_EMULATOR, program.c_str(),
