@@ -60,9 +60,18 @@ def collect(program, folder, proc):
 
 
 def run(cmd, program, data, env=None, timeout=1800, parent=None):
-    """Runs cmd (the program, behind any wrapper) in a scratch folder on `data`."""
-    with scratch(program, data, parent) as d:
-        proc = subprocess.run(cmd, cwd=d, capture_output=True, env=env, timeout=timeout)
+    """Runs cmd (the program, behind any wrapper) in a scratch folder on `data`.
+
+    Standard output and error go to unnamed files, not pipes: a helper process
+    that an emulator leaves running (Wine's services) would hold a pipe open,
+    and the run would wait for it."""
+    with scratch(program, data, parent) as d, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        proc = subprocess.run(cmd, cwd=d, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                              env=env, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        proc.stdout, proc.stderr = out.read(), err.read()
         return collect(program, d, proc)
 
 
