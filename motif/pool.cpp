@@ -15,6 +15,8 @@ void NodePool::grow() {
   const std::size_t blocks = capacity_ < 256 ? 256 : capacity_ < 65536 ? capacity_ : 65536;
   const std::size_t bytes = sizeof(Chunk) + blocks * size_;
   static_assert(sizeof(Chunk) % alignof(std::max_align_t) == 0);
+  static_assert(alignof(std::max_align_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                "operator new must align a chunk for its header");
   auto* c = static_cast<Chunk*>(::operator new(bytes));
   c->next = chunks_;
   c->bytes = bytes;

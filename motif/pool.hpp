@@ -77,7 +77,9 @@ class NodePool {
   struct Free {
     Free* next;
   };
-  struct Chunk {  // at the start of each chunk, before its blocks
+  // At the start of each chunk, before its blocks: aligned (and so sized) to
+  // max_align_t, so that the blocks after it are too.
+  struct alignas(std::max_align_t) Chunk {
     Chunk* next;
     std::size_t bytes;
   };

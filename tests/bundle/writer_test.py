@@ -38,6 +38,13 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
+    # Comment lines are left out; a raw string literal keeps its lines whole.
+    ("comment lines dropped, raw strings kept",
+     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
+                  'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
+                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
+     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
@@ -131,6 +138,8 @@ def main():
                 problems.append("the first line does not name the commit")
             if '#include "' in text:
                 problems.append("a quoted include is left")
+            if "// dropped" in text:
+                problems.append("a comment line is left")
             if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
                 problems.append("a header or a system include appears twice")
             exe = os.path.join(root, "p")

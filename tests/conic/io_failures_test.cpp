@@ -101,6 +101,9 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
        std::string("\"-").append(digits60, 0, 39) + "\" is out"},
       {digits60.substr(0, 41),
        std::string(1, '"').append(digits60, 0, 40) + "...\" (41 characters) is out"},
+      {"-" + digits30 + "123456789", "\"-" + digits30 + "123456789\" is out"},
+      {std::string(1000000, '0') + "4294967297",
+       "\"0...4294967297\" (1000010 characters: 1000000 zeros, then 10 digits) is out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -126,16 +129,10 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
   const std::string input = "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n";
   struct Case {
     std::size_t limit;  // bytes the output takes
-    const char* tail;   // of the message
+    int whole;          // verdicts in the chunks that went out whole
   };
-  const Case cases[] = {
-      {0, "none of the 100000 was written\n"},
-      {1, "none of the 100000 was written\n"},
-      {65535, "none of the 100000 was written\n"},
-      {65536, "the first 32768 of 100000 were written\n"},
-      {70001, "the first 32768 of 100000 were written\n"},
-      {150000, "the first 65536 of 100000 were written\n"},
-  };
+  const Case cases[] = {{0, 0},         {1, 0},         {65535, 0},
+                        {65536, 32768}, {70001, 32768}, {150000, 65536}};
   for (const Case& c : cases) {
     SCOPED_TRACE("bytes taken: " + std::to_string(c.limit));
     std::string written;
@@ -143,10 +140,13 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
     const Outcome o = conic_test::kConic.onStream(testing_support::openBytes(input), out);
     std::fclose(out);
     EXPECT_EQ(o.status, 1);
+    // Not a file: nothing can be cut back, and the message says so.
     EXPECT_EQ(o.err,
-              std::string("conic: cannot write the verdicts to \"conic03.out\": No space left on "
-                          "device; ") +
-                  c.tail);
+              "conic: cannot write the verdicts to \"conic03.out\": No space left on device; " +
+                  std::to_string(c.whole) +
+                  " verdicts were written whole before it; the output is not a regular "
+                  "file (a pipe or a device) and cannot be cut back, so a part of the next "
+                  "may follow\n");
     EXPECT_EQ(written.size(), c.limit);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
   }

@@ -70,11 +70,11 @@ TEST(ConicProgram, BadInputEndToEnd) {
 TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
   testing_support::TempDir dir;
   dir.write("conic03.in", "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, 64 * 1024);
+  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, {}, 64 * 1024);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "conic: cannot write the verdicts to \"conic03.out\": File too large; the first 32768 "
-            "of 100000 were written\n");
+            "conic: cannot write the verdicts to \"conic03.out\": File too large; the file holds "
+            "the first 32768 of 100000\n");
   std::string want;
   for (int i = 0; i < 32768; ++i) want += "Y\n";
   EXPECT_EQ(dir.read("conic03.out"), want);

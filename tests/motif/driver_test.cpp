@@ -222,7 +222,10 @@ TEST(Driver, WriteFailingMidwayKeepsTheLinesBefore) {
   std::fclose(out);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(sink, "0 4\n0");
-  EXPECT_EQ(r.err, "motif: test case 2: cannot write the answer: No space left on device\n");
+  EXPECT_EQ(r.err,
+            "motif: test case 2: cannot write the answer: No space left on device; 1 line was "
+            "written whole before it; the output is not a regular file (a pipe or a device) and "
+            "cannot be cut back, so a part of the next may follow\n");
 }
 
 TEST(Driver, HeaderIsReadAsPercentD) {
@@ -268,6 +271,14 @@ TEST(Driver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
        "the width " + digits30 + "1234567890... (41 characters)" + range},
       {"1 " + digits30 + digits30, "", 1,
        "the width " + digits30 + "1234567890... (60 characters)" + range},
+      // Exactly 40 characters stand whole; a long run of zeros is counted,
+      // so that the digits after it show.
+      {"1 -" + digits30 + "123456789", "", 1, "the width -" + digits30 + "123456789" + range},
+      {"1 " + std::string(100, '0') + "4294967298", "", 1,
+       "the width 0...4294967298 (110 characters: 100 zeros, then 10 digits)" + range},
+      {"1 -" + std::string(15, '0') + digits30, "", 1,
+       "the width -" + std::string(15, '0') + digits30.substr(0, 24) + "... (46 characters)" +
+           range},
       {"2147483647 0", "0 1\n", 1,
        "the input ends after 0 of 2147483647 rows (the line written takes each missing row to "
        "repeat the former row text)"},

@@ -245,9 +245,7 @@ class Generator {
 
   std::uint64_t bits() { return g_(); }
   // Uniform in [0, n) by multiplication: the same on every platform.
-  std::uint64_t below(std::uint64_t n) {
-    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(g_()) * n) >> 64);
-  }
+  std::uint64_t below(std::uint64_t n) { return EXT::wide::mul64(g_(), n).hi; }
   std::int64_t range(std::int64_t lo, std::int64_t hi) {  // inclusive
     return lo + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(hi - lo) + 1));
   }
@@ -368,9 +366,11 @@ class Generator {
     }
     // Division: a = b * q truncated, for a 65-bit q ending in 1 (a midpoint).
     b[0] = top | bits();
-    const unsigned __int128 q = (static_cast<unsigned __int128>(top | bits()) << 1) | 1;
-    const unsigned __int128 p = (q * (b[0] >> 32)) >> 33;  // about b * q / 2^65, 64 bits
-    a[0] = static_cast<std::uint64_t>(p) | top;
+    // q = 2x + 1; q * (b >> 32) / 2^33, about b * q / 2^65, in 64 bits.
+    const std::uint64_t x = top | bits(), m = b[0] >> 32;
+    const EXT::wide::U128 p =
+        EXT::wide::add(EXT::wide::shiftLeft(EXT::wide::mul64(x, m), 1), {0, m});
+    a[0] = ((p.hi << 31) | (p.lo >> 33)) | top;
     a[0] += static_cast<std::uint64_t>(range(-2, 2));
     a[0] |= top;
     a[1] = exp | sa;
