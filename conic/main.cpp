@@ -6,6 +6,7 @@
 #include "cli/arguments.hpp"
 #include "cli/output.hpp"
 #include "conic/conic.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 namespace {
 
@@ -29,14 +30,18 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
+  toolkit_io::binaryMode(stdout);
+  toolkit_io::binaryMode(stderr);
   if (const int status = cli::arguments(argc, argv, "conic", kHelp); status != cli::kRun)
     return status;
-  if (std::freopen("conic03.in", "r", stdin) == nullptr) {
+  if (std::freopen("conic03.in", "rb", stdin) == nullptr) {
     std::fprintf(stderr, "conic: cannot open \"conic03.in\": %s\n", std::strerror(errno));
     return 1;
   }
   switch (cli::openOutput("conic03.out", stdin, stdout)) {
     case cli::Opened::kOk:
+      toolkit_io::binaryMode(stdout);  // now the output file
       break;
     case cli::Opened::kIsInput:
       std::fprintf(stderr,

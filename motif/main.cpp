@@ -7,6 +7,7 @@
 #include "cli/arguments.hpp"
 #include "cli/output.hpp"
 #include "motif/motif.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 namespace {
 
@@ -29,9 +30,12 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
+  toolkit_io::binaryMode(stdout);
+  toolkit_io::binaryMode(stderr);
   if (const int status = cli::arguments(argc, argv, "motif", kHelp); status != cli::kRun)
     return status;
-  if (std::freopen(motif::kInputName, "r", stdin) == nullptr) {
+  if (std::freopen(motif::kInputName, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "motif: cannot open \"%s\": %s\n", motif::kInputName,
                  std::strerror(errno));
     return 1;

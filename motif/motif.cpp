@@ -12,6 +12,7 @@
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/sl.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 // motif carries the toolkit's MT, CLOCK, BIGNUM and RNG, with MT starting at
 // 0, and its string matching and geometry; nothing here uses them.
@@ -49,18 +50,18 @@ struct HeaderNumber {
 HeaderNumber readNumber(std::FILE* in) {
   HeaderNumber r;
   int c;
-  do c = getc_unlocked(in);
+  do c = toolkit_io::getByte(in);
   while (isSpace(c));
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
     r.keep(c);
-    c = getc_unlocked(in);
+    c = toolkit_io::getByte(in);
   }
   // Stops growing once past 2^31, the largest magnitude an int may take.
   constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
   std::uint64_t v = 0;
   bool digits = false;
-  for (; c >= '0' && c <= '9'; c = getc_unlocked(in)) {
+  for (; c >= '0' && c <= '9'; c = toolkit_io::getByte(in)) {
     digits = true;
     r.keep(c);
     if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
@@ -105,12 +106,12 @@ bool readRow(std::FILE* in) {
   // Map changes only once the whole token has been read. One thread reads
   // the input, so the reads need no lock.
   int c;
-  do c = getc_unlocked(in);
+  do c = toolkit_io::getByte(in);
   while (isSpace(c));
   if (c == EOF) return false;
   char token[kMaxWidth + 1];
   int len = 0;
-  for (; c != EOF && !isSpace(c); c = getc_unlocked(in))
+  for (; c != EOF && !isSpace(c); c = toolkit_io::getByte(in))
     if (len < kMaxWidth) token[len++] = static_cast<char>(c);
   if (c == EOF) {
     if (std::ferror(in)) return false;

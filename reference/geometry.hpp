@@ -1,12 +1,14 @@
 // The intersection rules of CG::isIntersect written out once over any number
 // type: shared endpoint within eps, bounding boxes strictly apart, then the two
-// straddle tests. Over integers with eps = 0 (Wide = __int128) it is the exact
+// straddle tests. Over integers with eps = 0 (reference::Wide) it is the exact
 // decision for integer grids; over doubles it is the textbook floating-point
 // form the benchmark measures against.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+#include "reference/wide.hpp"
 
 namespace reference {
 
@@ -40,7 +42,7 @@ using GridPoint = Point<std::int64_t>;
 
 // Exact on integer coordinates of any size up to 2^62.
 inline bool exactIntersect(GridPoint P, GridPoint Q, GridPoint R, GridPoint S) {
-  return segmentsMeet<__int128>(P, Q, R, S, 0);
+  return segmentsMeet<Wide>(P, Q, R, S, Wide(0));
 }
 
 }  // namespace reference

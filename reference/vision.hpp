@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "reference/reader.hpp"
+#include "reference/wide.hpp"
 #include "toolkit/extended.hpp"
 
 namespace reference::vision {
@@ -28,9 +29,8 @@ inline int seenFrom(std::int64_t h, const std::vector<std::int64_t>& a) {
   for (int j = 1; j <= n; ++j) {
     bool visible = true;
     for (int k = 1; k < j && visible; ++k) {
-      const __int128 side = static_cast<__int128>(h) * (j - k) + static_cast<__int128>(a[j]) * k -
-                            static_cast<__int128>(a[k]) * j;
-      visible = side > 0;
+      const Wide side = Wide(h) * Wide(j - k) + Wide(a[j]) * Wide(k) - Wide(a[k]) * Wide(j);
+      visible = side > Wide(0);
     }
     seen += visible;
   }

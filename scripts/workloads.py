@@ -1,4 +1,6 @@
-"""Input generators shared by the capacity runs and the bundle comparison.
+"""The programs' facts shared by the capacity runs, the platform check and the
+bundle comparison: file names, bundled examples, input generators, and how a
+program runs in a scratch folder of its own.
 
 Each generator takes a random.Random and returns the input file's text.
 `capacity` inputs are the largest each program accepts; `stress` inputs are
@@ -7,10 +9,70 @@ truncations and refused headers, so two builds of a program that differ
 anywhere in their arithmetic or their reading disagree on some of them.
 """
 
+import collections
+import contextlib
+import os
+import subprocess
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 # Input and output file of each program; None: the answers go to standard output.
 FILES = {"vision": ("vision05.in", "vision05.out"),
          "motif": ("in.txt", None),
          "conic": ("conic03.in", "conic03.out")}
+
+
+def example(program):
+    """The bundled example input of a program, as bytes."""
+    with open(os.path.join(ROOT, "examples", program, FILES[program][0]), "rb") as f:
+        return f.read()
+
+
+# One run: exit status, the output file's bytes (None when the program writes
+# to standard output or left no file), standard output and standard error.
+Run = collections.namedtuple("Run", "status written stdout stderr")
+
+
+def answers(result):
+    """The answers of a run, wherever the program writes them (b"" when none)."""
+    return result.stdout if result.written is None else result.written
+
+
+@contextlib.contextmanager
+def scratch(program, data, parent=None):
+    """A fresh folder holding the program's input file (none when data is None)."""
+    with tempfile.TemporaryDirectory(dir=parent) as d:
+        if data is not None:
+            with open(os.path.join(d, FILES[program][0]), "wb") as f:
+                f.write(data)
+        yield d
+
+
+def collect(program, folder, proc):
+    """The Run of a finished subprocess.run in `folder`."""
+    outfile = FILES[program][1]
+    written = None
+    if outfile is not None and os.path.exists(os.path.join(folder, outfile)):
+        with open(os.path.join(folder, outfile), "rb") as f:
+            written = f.read()
+    return Run(proc.returncode, written, proc.stdout, proc.stderr)
+
+
+def run(cmd, program, data, env=None, timeout=1800, parent=None):
+    """Runs cmd (the program, behind any wrapper) in a scratch folder on `data`.
+
+    Standard output and error go to unnamed files, not pipes: a helper process
+    that an emulator leaves running (Wine's services) would hold a pipe open,
+    and the run would wait for it."""
+    with scratch(program, data, parent) as d, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        proc = subprocess.run(cmd, cwd=d, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                              env=env, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        proc.stdout, proc.stderr = out.read(), err.read()
+        return collect(program, d, proc)
 
 
 def vision_capacity(rng, n=100008, q=1000000):
@@ -57,6 +119,10 @@ def vision_stress(rng):
         heights = [rng.choice(pool) for _ in range(n)]
     elif style < 0.6:
         heights = [str(rng.getrandbits(rng.choice([8, 31, 32]))) for _ in range(n)]
+    elif style < 0.75:  # an arithmetic progression that wraps around 32 bits
+        base, step = rng.getrandbits(32), rng.getrandbits(rng.choice([8, 20, 31, 32]))
+        heights = [str((base + step * i + rng.choice([0, 0, 0, 1, -1])) % (1 << 32))
+                   for i in range(1, n + 1)]
     else:
         heights = [rng.choice(["0", "1", "2147483647", "2147483648", "4294967295",
                                str(rng.randint(0, 1000))]) for _ in range(n)]
@@ -138,7 +204,27 @@ def _number(rng, v):
     return rng.choice([repr(v), f"{v:.17g}", f"{v:.9g}", float.hex(v)])
 
 
+def _conic_tight(rng):
+    """Coefficients in the thousands: invariants near 1e7, where rounding to
+    double moves them by about the tolerance, so the verdict of a conic against
+    itself nudged or mirrored depends on every bit of the extended value (a
+    build computing in binary128 or in double answers some of these otherwise)."""
+    t = rng.randint(1, 200)
+    lines = [str(t)]
+    for _ in range(t):
+        first = [rng.uniform(-4000, 4000) for _ in range(6)]
+        if rng.random() < 0.5:
+            second = list(first)
+            second[rng.randrange(6)] *= 1 + rng.randint(-50, 50) * 1e-16
+        else:
+            second = [first[2], first[1], first[0], first[4], first[3], first[5]]
+        lines.append(" ".join(repr(x) for x in first + second))
+    return "\n".join(lines) + "\n"
+
+
 def conic_stress(rng):
+    if rng.random() < 0.2:
+        return _conic_tight(rng)
     t = rng.choice([0, 1, rng.randint(2, 20), rng.randint(20, 400)])
     lines = [str(t)]
     for _ in range(t):

@@ -17,7 +17,8 @@
 // A caller that must not take a read error for the end of input tests the
 // indicator after each call: one flag test per number, nothing per byte.
 //
-// Cost per byte: one getc_unlocked, one comparison, at most one multiply-add.
+// Cost per byte: one unlocked getc (toolkit/stdio_fast.hpp), one comparison, at most one
+// multiply-add.
 //
 // Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 #pragma once
@@ -26,19 +27,22 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "toolkit/stdio_fast.hpp"
+
 namespace toolkit_detail {
 
 template <class Int>
 inline bool readIntImpl(Int& x, std::FILE* in) {
   using U = std::make_unsigned_t<Int>;
-  int c = getc_unlocked(in);
+  int c = toolkit_io::getByte(in);
   // EOF (-1) is below '0' too, so it costs nothing until a byte is skipped.
   while (static_cast<signed char>(c) < '0') {
     if (c == EOF) return false;
-    c = getc_unlocked(in);
+    c = toolkit_io::getByte(in);
   }
   U v = static_cast<U>(c - '0');
-  for (c = getc_unlocked(in); static_cast<unsigned>(c - '0') < 10u; c = getc_unlocked(in))
+  for (c = toolkit_io::getByte(in); static_cast<unsigned>(c - '0') < 10u;
+       c = toolkit_io::getByte(in))
     v = static_cast<U>(v * 10u + static_cast<U>(c - '0'));
   x = static_cast<Int>(v);  // modular since C++20
   return true;

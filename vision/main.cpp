@@ -5,6 +5,7 @@
 
 #include "cli/arguments.hpp"
 #include "cli/output.hpp"
+#include "toolkit/stdio_fast.hpp"
 #include "vision/vision.hpp"
 
 namespace {
@@ -26,15 +27,19 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
+  toolkit_io::binaryMode(stdout);
+  toolkit_io::binaryMode(stderr);
   if (const int status = cli::arguments(argc, argv, "vision", kHelp); status != cli::kRun)
     return status;
-  if (std::freopen(vision::kInputName, "r", stdin) == nullptr) {
+  if (std::freopen(vision::kInputName, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "vision: cannot open \"%s\": %s\n", vision::kInputName,
                  std::strerror(errno));
     return 1;
   }
   switch (cli::openOutput(vision::kOutputName, stdin, stdout)) {
     case cli::Opened::kOk:
+      toolkit_io::binaryMode(stdout);  // now the output file
       break;
     case cli::Opened::kIsInput:
       std::fprintf(stderr,

@@ -12,6 +12,7 @@
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
+#include "toolkit/stdio_fast.hpp"
 
 // vision carries the toolkit's MT with this starting value; nothing reads it.
 int MT::n = 10;
@@ -71,7 +72,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   // reason, tells them apart. The number it cut off is never used.
   Count count{};
   bool got = readCount(count, in);
-  if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "the number of positions");
+  if (toolkit_io::failed(in)) return kSay.cannotRead(err, errno, "the number of positions");
   if (!got) return kSay.fail(err, "the input is empty: expected the number of positions");
   // Refused before any array is written.
   if (count.value < 0 || count.value > kMaxN)
@@ -80,7 +81,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   n = count.value;
   for (int i = 1; i <= n; ++i) {
     got = readInt(A[i], in);
-    if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "height %d of %d", i, n);
+    if (toolkit_io::failed(in)) return kSay.cannotRead(err, errno, "height %d of %d", i, n);
     if (!got) return kSay.fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
@@ -96,7 +97,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
 
   Count queries{};
   got = readCount(queries, in);
-  if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "the number of queries");
+  if (toolkit_io::failed(in)) return kSay.cannotRead(err, errno, "the number of queries");
   if (!got) return kSay.fail(err, "the input ends before the number of queries");
   if (queries.value < 0)
     return kSay.fail(err, "%s; it must be 0 or more",
@@ -106,7 +107,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   for (std::int32_t i = 0; i < q; ++i) {
     std::int64_t x = 0;
     got = readInt(x, in);
-    if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "query %d of %d", i + 1, q);
+    if (toolkit_io::failed(in)) return kSay.cannotRead(err, errno, "query %d of %d", i + 1, q);
     if (!got) return kSay.fail(err, "the input ends after %d of %d queries", i, q);
     if (!writeLine(lines, countBelow(x)))
       return kSay.fail(err, "cannot write answer %d of %d to \"%s\": %s; %s", i + 1, q, kOutputName,

@@ -6,7 +6,7 @@ refused arguments), the capacity input and generated stress inputs: output
 file, standard output, standard error and exit status must be byte-identical.
 A bundle above a judge's 64 KiB is refused.
 
-  compare_bundles.py --bundles DIR --examples DIR --cxx g++ --cxx clang++
+  compare_bundles.py --bundles DIR --cxx g++ --cxx clang++
                      --program vision=PATH ... [--stress N] [--seed S]
 """
 import argparse
@@ -19,7 +19,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from workloads import CAPACITY, FILES, STRESS  # noqa: E402
+import workloads  # noqa: E402
+from workloads import CAPACITY, STRESS  # noqa: E402
 
 JUDGE_FLAGS = ["-std=c++20", "-O2"]
 JUDGE_LIMIT = 64 * 1024  # bytes of source a judge takes
@@ -30,21 +31,12 @@ ARGUMENTS = [["--help"], ["--version"], ["-h"], ["--help", "--version"]]
 
 
 def run(exe, program, data, scratch, arguments=()):
-    infile, outfile = FILES[program]
-    with tempfile.TemporaryDirectory(dir=scratch) as d:
-        with open(os.path.join(d, infile), "wb") as f:
-            f.write(data)
-        p = subprocess.run([exe, *arguments], cwd=d, capture_output=True, timeout=600)
-        stdout = p.stdout
-        if list(arguments) == ["--version"]:
-            # The extended type is the build's own: a build that forces the
-            # software type (test-soft) says so, a judge's build does not.
-            stdout = stdout.replace(b"software, EXT::Float80", b"native, long double")
-        written = None
-        if outfile is not None and os.path.exists(os.path.join(d, outfile)):
-            with open(os.path.join(d, outfile), "rb") as f:
-                written = f.read()
-        return p.returncode, written, stdout, p.stderr
+    r = workloads.run([exe, *arguments], program, data, timeout=600, parent=scratch)
+    if list(arguments) == ["--version"]:
+        # The extended type is the build's own: a build that forces the
+        # software type (soft) says so, a judge's build does not.
+        r = r._replace(stdout=r.stdout.replace(b"software, EXT::Float80", b"native, long double"))
+    return r
 
 
 def compile_bundle(cxx, source, exe):
@@ -55,15 +47,14 @@ def compile_bundle(cxx, source, exe):
 
 
 def describe(result):
-    status, written, out, err = result
-    return (f"status {status}, output file {'absent' if written is None else f'{len(written)} bytes'}, "
-            f"stdout {len(out)} bytes, stderr {err[:200]!r}")
+    return (f"status {result.status}, output file "
+            f"{'absent' if result.written is None else f'{len(result.written)} bytes'}, "
+            f"stdout {len(result.stdout)} bytes, stderr {result.stderr[:200]!r}")
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bundles", required=True)
-    ap.add_argument("--examples", required=True)
     ap.add_argument("--cxx", action="append", required=True)
     ap.add_argument("--program", action="append", required=True, help="name=path of the built program")
     ap.add_argument("--stress", type=int, default=300)
@@ -98,8 +89,7 @@ def main():
         print(f"compiled {len(exes)} bundles with only {' '.join(JUDGE_FLAGS)}")
         for program, reference in built.items():
             inputs = []
-            with open(os.path.join(args.examples, program, FILES[program][0]), "rb") as f:
-                inputs.append(("example", f.read()))
+            inputs.append(("example", workloads.example(program)))
             inputs.append(("capacity", CAPACITY[program](rng).encode("latin-1")))
             for i in range(args.stress):
                 inputs.append((f"stress {i}", STRESS[program](rng).encode("latin-1")))
@@ -118,7 +108,7 @@ def main():
                         bad.append(f"{program} bundle ({cxx}) differs on {name} "
                                    f"({len(data)} bytes, first {data[:80]!r}):\n"
                                    f"  built:  {describe(want)}\n  bundle: {describe(got)}")
-                return want[0], bad
+                return want.status, bad
 
             statuses = {}
             for status, bad in pool.map(compare, inputs):

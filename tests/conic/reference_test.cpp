@@ -67,7 +67,8 @@ TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
     const int numbers = testing_support::pick(g, 0, 12 * count + 2);
     for (int i = 0; i < numbers; ++i) {
       const bool bad = testing_support::below(g, 6) == 0;
-      input += ' ' + tokens[testing_support::below(g, bad ? tokens.size() : 7)];
+      input += ' ' +
+               tokens[static_cast<std::size_t>(testing_support::below(g, bad ? tokens.size() : 7))];
     }
     const auto got = runOn(input);
     const auto want = kLiteral.onMemory(input);

@@ -65,7 +65,7 @@ std::string token(std::mt19937_64& g) {
   char b[64];
   switch (g() % 8) {
     case 0:
-      return odd[g() % odd.size()];
+      return odd[static_cast<std::size_t>(g() % odd.size())];
     case 1:
       std::snprintf(b, sizeof b, "%d", static_cast<int>(g() % 19) - 9);
       break;
@@ -148,7 +148,8 @@ TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
     SCOPED_TRACE(testing::Message()
                  << "seed " << seed << ", input " << k << ": \"" << input.substr(0, 200) << "\"");
     for (const Via via : {Via::kFile, Via::kMemory, Via::kFailing}) {
-      const std::size_t failAt = input.empty() ? 0 : g() % (input.size() + 1);
+      const std::size_t failAt =
+          input.empty() ? 0 : static_cast<std::size_t>(g() % (input.size() + 1));
       Outcome want = runVia(kFscanf, input, via, failAt);
       if (via == Via::kFailing) asTheReadSaw(want);
       const Outcome got = runVia(kConic, input, via, failAt);

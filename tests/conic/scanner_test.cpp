@@ -222,7 +222,7 @@ TEST(ConicScanner, RandomShortStrings) {
   std::mt19937_64 g(seed);
   const int strings = 2'000'000 / kScale;
   for (int n = 0; n < strings; ++n) {
-    std::string s(g() % 13, ' ');
+    std::string s(static_cast<std::size_t>(g() % 13), ' ');
     for (char& c : s) c = kAlphabet[g() % letters];
     const Feed& f = kFeeds[g() % 4];
     const std::string diff = compareScans(s, g() % 4 == 0, f.window, f.piece, g());
@@ -345,8 +345,8 @@ TEST(ConicScanner, LongAndHardToRoundNumbers) {
       std::string("9007199254740993").append(300, '0').append("1e-300")};
   for (int n = 0; n < 100'000 / kScale; ++n) {
     std::string s = g() % 2 ? "-" : "";
-    s.append(digits(1 + g() % 20));
-    if (g() % 2) s.insert(1 + g() % (s.size()), 1, '.');
+    s.append(digits(static_cast<std::size_t>(1 + g() % 20)));
+    if (g() % 2) s.insert(static_cast<std::size_t>(1 + g() % s.size()), 1, '.');
     if (g() % 2) s.append("e").append(std::to_string(static_cast<int>(g() % 700) - 350));
     if (g() % 2) s.push_back(' ');
     inputs.push_back(s);

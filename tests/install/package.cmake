@@ -1,7 +1,8 @@
 # Makes the Debian package from the build, unpacks it into a fresh root
 # (dpkg -x) and runs the three programs from there on the examples; their
 # answers and exit statuses must be those of the built programs. Arguments:
-# BUILD_DIR, WORK_DIR, EXAMPLES_DIR, CONSUMER_DIR, GENERATOR.
+# BUILD_DIR, WORK_DIR, EXAMPLES_DIR, CONSUMER_DIR, GENERATOR, CXX_RUNTIME (the
+# C++ runtime package the programs need).
 include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -13,7 +14,7 @@ if(NOT count EQUAL 1)
 endif()
 step(dpkg-deb --field ${debs} Package Architecture Depends)
 message(STATUS "${out}")
-foreach(field "Package: batch-solvers" "Architecture: amd64" "libstdc++6" "libc6")
+foreach(field "Package: batch-solvers" "Architecture: amd64" "${CXX_RUNTIME}" "libc6")
   string(FIND "${out}" "${field}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package's control fields lack ${field}:\n${out}")

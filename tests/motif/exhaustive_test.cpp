@@ -16,7 +16,13 @@ namespace {
 
 // Every grid of n rows of width m, in one input.
 void checkShape(int n, int m) {
-  SCOPED_TRACE("grids of " + std::to_string(n) + " by " + std::to_string(m));
+  // Appended, not added: g++ 12 on 32-bit arm warns falsely of overlapping
+  // copies in "..." + std::string (-Wrestrict).
+  std::string trace = "grids of ";
+  trace += std::to_string(n);
+  trace += " by ";
+  trace += std::to_string(m);
+  SCOPED_TRACE(trace);
   const int cells = n * m;
   int grids = 1;
   for (int i = 0; i < cells; ++i) grids *= 3;

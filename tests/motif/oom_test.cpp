@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "motif/motif.hpp"
@@ -42,7 +43,7 @@ TEST(OutOfMemory, EveryAllocationThatFailsEndsTheRunWithItsRow) {
   // entries past their first chunks.
   const std::string input = "1 2 ??\n3 10 " + std::string(10, '?') + " 00000?????" + " " +
                             std::string(10, '?') + "\n1 2 ??\n";
-  const motif_test::Result whole = runWithAllocations(input, 1L << 40);
+  const motif_test::Result whole = runWithAllocations(input, std::numeric_limits<long>::max());
   ASSERT_EQ(whole.status, 0) << whole.err;
   const long needed = made;
   ASSERT_GT(needed, 3);

@@ -8,6 +8,7 @@
 //   extended_check selftest FILE       x87 only: a replay finds a flipped bit
 // Each mode prints its counts and exits 1 on the first differences (up to 10
 // shown), 2 on bad usage or an unreadable file.
+#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,18 @@ bool check(const Case& c, const std::uint64_t* want, long& differences) {
   return false;
 }
 
+// The words of a file are little-endian, as recorded on x86: a big-endian
+// machine turns them round before replaying.
+void fromLittleEndian(std::uint64_t* words, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::uint64_t w = words[k], r = 0;
+      for (int b = 0; b < 8; ++b, w >>= 8) r = r << 8 | (w & 0xff);
+      words[k] = r;
+    }
+  }
+}
+
 int replay(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) {
@@ -79,6 +92,8 @@ int replay(const char* path) {
       std::fprintf(stderr, "%s: truncated case\n", path);
       return 2;
     }
+    fromLittleEndian(c.in, in);
+    fromLittleEndian(want, out);
     ++cases[kind];
     check(c, want, differences);
   }
