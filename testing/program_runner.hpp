@@ -109,4 +109,17 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
   return r;
 }
 
+// The least address space (to 64 KiB) in which `program` succeeds in `dir`;
+// 0 when 256 MiB is not enough.
+inline rlim_t leastAddressSpace(const std::string& program, const TempDir& dir) {
+  rlim_t low = rlim_t{1} << 20;  // too little to start
+  rlim_t high = rlim_t{256} << 20;
+  if (runProgram(program, dir, "", high).status != 0) return 0;
+  while (high - low > (rlim_t{64} << 10)) {
+    const rlim_t mid = low + (high - low) / 2;
+    (runProgram(program, dir, "", mid).status == 0 ? high : low) = mid;
+  }
+  return high;
+}
+
 }  // namespace testing_support

@@ -39,6 +39,7 @@
 #include "conic/driver.hpp"
 #include "conic/scanner.hpp"
 #include "testing/conic_fscanf.hpp"
+#include "testing/conic_numbers.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ constexpr int kReadTests = 200'000;
 constexpr int kRounds = 3;
 constexpr int kReadRounds = 5;  // reading alone is short: more rounds steady it
 
-using Gen = std::mt19937_64;
+using namespace testing_support::conic_numbers;
 
 // Twelve numbers per test; in every other test the second conic is written
 // as the first, so both verdicts occur.
@@ -63,64 +64,6 @@ std::string makeInput(Number number, int tests) {
       s.append(t % 2 == 0 ? first[k] : number(g)).push_back(k == 5 ? '\n' : ' ');
   }
   return s;
-}
-
-double uniform(Gen& g) { return static_cast<double>(g() >> 11) * 0x1p-53; }
-
-std::string smallInteger(Gen& g) { return std::to_string(static_cast<int>(g() % 19) - 9); }
-
-std::string sixDecimals(Gen& g) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.6f", (uniform(g) - 0.5) * 2000);
-  return b;
-}
-
-std::string digits17(Gen& g) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17g", (uniform(g) - 0.5) * 200);
-  return b;
-}
-
-// The shortest text that reads back as the same double, over every binade.
-std::string shortest(Gen& g) {
-  double d;
-  do {
-    const std::uint64_t bits = g();
-    std::memcpy(&d, &bits, sizeof d);
-  } while (!(d - d == 0));
-  char b[64];
-  return std::string(b, std::to_chars(b, b + sizeof b, d).ptr);
-}
-
-// 1 to 17 digits with a power of ten from -300 to 300.
-std::string exponents(Gen& g) {
-  char b[64];
-  const int digits = static_cast<int>(1 + g() % 17);
-  const int power = static_cast<int>(g() % 601) - 300;
-  std::snprintf(b, sizeof b, "%.*fe%d", digits - 1, (uniform(g) - 0.5) * 20, power);
-  return b;
-}
-
-// Integers, quarters, 6 to 17 significant digits, exponents, signs.
-std::string mixed(Gen& g) {
-  char b[64];
-  switch (g() % 6) {
-    case 0:
-    case 1:
-      return std::to_string(static_cast<int>(g() % 201) - 100);
-    case 2:
-      std::snprintf(b, sizeof b, "%g", (static_cast<double>(g() % 401) - 200) / 4);
-      break;
-    case 3:
-    case 4:
-      std::snprintf(b, sizeof b, "%.*g", static_cast<int>(6 + g() % 12),
-                    (static_cast<double>(g() % 2000001) - 1000000) / 997);
-      break;
-    default:
-      std::snprintf(b, sizeof b, "%.4e", (static_cast<double>(g() % 20001) - 10000) * 1e-7);
-      break;
-  }
-  return b;
 }
 
 struct Mix {

@@ -21,6 +21,7 @@
 
 #include "conic/fast.hpp"
 #include "conic/invariants.hpp"
+#include "testing/conic_numbers.hpp"
 #include "toolkit/extended.hpp"
 
 namespace {
@@ -142,37 +143,9 @@ std::string conicTests(std::mt19937_64& g, Number number) {
   return s;
 }
 
-std::string upTo1e5(std::mt19937_64& g) {
-  return std::to_string(static_cast<long>(g() % 200001) - 100000);
-}
-
-std::string digits17(std::mt19937_64& g) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.17g", (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200);
-  return b;
-}
-
-// Integers, quarters, 6 to 17 significant digits, exponents, signs.
-std::string mixed(std::mt19937_64& g) {
-  char b[64];
-  switch (g() % 6) {
-    case 0:
-    case 1:
-      return std::to_string(static_cast<int>(g() % 201) - 100);
-    case 2:
-      std::snprintf(b, sizeof b, "%g", (static_cast<double>(g() % 401) - 200) / 4);
-      break;
-    case 3:
-    case 4:
-      std::snprintf(b, sizeof b, "%.*g", static_cast<int>(6 + g() % 12),
-                    (static_cast<double>(g() % 2000001) - 1000000) / 997);
-      break;
-    default:
-      std::snprintf(b, sizeof b, "%.4e", (static_cast<double>(g() % 20001) - 10000) * 1e-7);
-      break;
-  }
-  return b;
-}
+using testing_support::conic_numbers::digits17;
+using testing_support::conic_numbers::mixed;
+using testing_support::conic_numbers::upTo1e5;
 
 // --- per operation ----------------------------------------------------------
 

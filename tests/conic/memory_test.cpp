@@ -65,14 +65,7 @@ TEST(ConicScannerMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
 [[maybe_unused]] rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("conic03.in", "1\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  rlim_t low = rlim_t{1} << 20;  // too little to start
-  rlim_t high = rlim_t{256} << 20;
-  if (runProgram(CONIC_PATH, dir, "", high).status != 0) return 0;
-  while (high - low > (rlim_t{64} << 10)) {
-    const rlim_t mid = low + (high - low) / 2;
-    (runProgram(CONIC_PATH, dir, "", mid).status == 0 ? high : low) = mid;
-  }
-  return high;
+  return testing_support::leastAddressSpace(CONIC_PATH, dir);
 }
 
 TEST(ConicProgramMemory, ALongNumberFitsBesideItsLengthAndRunningOutIsNamed) {

@@ -70,14 +70,7 @@ TEST(VisionProgram, FullDiskIsAFailure) {
 [[maybe_unused]] rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("vision05.in", "1 5 1 0");
-  rlim_t low = rlim_t{1} << 20;  // too little to start
-  rlim_t high = rlim_t{256} << 20;
-  if (runProgram(VISION_PATH, dir, "", high).status != 0) return 0;
-  while (high - low > (rlim_t{64} << 10)) {
-    const rlim_t mid = low + (high - low) / 2;
-    (runProgram(VISION_PATH, dir, "", mid).status == 0 ? high : low) = mid;
-  }
-  return high;
+  return testing_support::leastAddressSpace(VISION_PATH, dir);
 }
 
 TEST(VisionProgram, RunningOutOfMemoryIsNamed) {
