@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 
+#include "testing/extended_bits.hpp"
 #include "toolkit/extended.hpp"
 
 #if LDBL_MANT_DIG == 64
@@ -82,16 +83,8 @@ inline void toWords<long double>(long double x, std::uint64_t* out) {
 }
 #endif
 
-inline std::uint64_t bitsOf(double d) {
-  std::uint64_t u = 0;
-  std::memcpy(&u, &d, 8);
-  return u;
-}
-inline double doubleOf(std::uint64_t u) {
-  double d = 0;
-  std::memcpy(&d, &u, 8);
-  return d;
-}
+using testing_support::bits64;
+using testing_support::fromBits64;
 
 // --- evaluation: the same steps for both types -----------------------------
 
@@ -135,18 +128,18 @@ void evaluate(const Case& c, std::uint64_t* out) {
                   : c.kind == kMul ? mul(a, b)
                                    : div(a, b);
       toWords(r, out);
-      out[2] = bitsOf(static_cast<double>(r));
+      out[2] = bits64(static_cast<double>(r));
       out[3] = comparisons(a, b);
       return;
     }
     case kToDouble: {
       const T a = fromWords<T>(in[0], in[1]);
-      out[0] = bitsOf(static_cast<double>(a));
+      out[0] = bits64(static_cast<double>(a));
       toWords(T(-a), out + 1);
       return;
     }
     case kFromDouble:
-      toWords(T(doubleOf(in[0])), out);
+      toWords(T(fromBits64(in[0])), out);
       return;
     case kFromInt:
       toWords(T(static_cast<std::int64_t>(in[0])), out);
@@ -241,7 +234,7 @@ class Generator {
       case 4:
         return static_cast<double>(range(-99, 99)) * 1e-9;
       case 5:
-        return doubleOf(bits());
+        return fromBits64(bits());
       case 6:
         return std::ldexp(1.0, static_cast<int>(range(-1074, 1023))) * (below(2) ? 1 : -1);
       default:
@@ -362,7 +355,7 @@ class Generator {
   }
   Case fromDouble() {
     Case c{kFromDouble, {}};
-    c.in[0] = below(2) ? bits() : bitsOf(programDouble());
+    c.in[0] = below(2) ? bits() : bits64(programDouble());
     if (below(8) == 0) c.in[0] &= 0x800FFFFFFFFFFFFFu;  // denormals and zeros
     if (below(8) == 0) c.in[0] |= 0x7FF0000000000000u;  // NaNs and infinities
     return c;

@@ -14,7 +14,7 @@
 namespace {
 
 using EXT::Float80;
-using ext_cases::bitsOf;
+using testing_support::bits64;
 
 struct Pinned {
   const char* what;
@@ -95,7 +95,7 @@ TEST(Float80, RoundsToDoubleLikeX87) {
        Float80::fromBits(0xFFFF, 0x8000000000000801u), 0xFFF8000000000001u},
       {"the default NaN", Float80(0) / 0, 0xFFF8000000000000u},
   };
-  for (const Rounding& c : cases) EXPECT_EQ(bitsOf(static_cast<double>(c.value)), c.bits) << c.what;
+  for (const Rounding& c : cases) EXPECT_EQ(bits64(static_cast<double>(c.value)), c.bits) << c.what;
 }
 
 TEST(Float80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
@@ -244,8 +244,8 @@ TEST(Float80, InlinePathEdgesMatchX87) {
     ext_cases::toWords(l, want);
     ext_cases::toWords(f, got);
     const bool same = want[0] == got[0] && want[1] == got[1] &&
-                      bitsOf(static_cast<double>(f)) == bitsOf(static_cast<double>(l)) &&
-                      bitsOf(static_cast<double>(fa)) == bitsOf(static_cast<double>(la));
+                      bits64(static_cast<double>(f)) == bits64(static_cast<double>(l)) &&
+                      bits64(static_cast<double>(fa)) == bits64(static_cast<double>(la));
     ++cases;
     if (!same && ++differences <= 5)
       ADD_FAILURE() << op << " " << std::hex << sa << ":" << ma << " " << sb << ":" << mb;
