@@ -28,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,17 @@ std::vector<Case> cases() {
   {
     Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 4 rows", 30, {}};
     for (int r = 0; r < 4; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
+    all.push_back(c);
+  }
+  // Two rows of width 30: a table of 2^20 masks built once (0-20), walked by
+  // 2^20 states (20-4), or met by each of 256 states (8-20).
+  for (const auto& [name, what, first, second] :
+       {std::tuple{"w30-0-20", "width 30, two rows: no ? and 20 ?", 0, 20},
+        std::tuple{"w30-20-4", "width 30, two rows: 20 ? and 4 ?", 20, 4},
+        std::tuple{"w30-8-20", "width 30, two rows: 8 ? and 20 ?", 8, 20}}) {
+    Case c{name, what, 30, {}};
+    c.rows.push_back(randomRow(rng, 30, first));
+    c.rows.push_back(randomRow(rng, 30, second));
     all.push_back(c);
   }
   return all;

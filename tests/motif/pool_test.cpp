@@ -1,4 +1,4 @@
-// The node pool of the two tables.
+// The node pool of the two tables' trees.
 #include "motif/pool.hpp"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,15 @@ namespace {
 TEST(NodePool, EmptiedTablesAreRefilledFromTheirFormerNodes) {
   motif::reset();
   EXPECT_EQ(motif::pool.capacity(), 0u);
+  std::size_t nodes = 0;
   for (int round = 0; round < 3; ++round) {
-    for (int mask = 0; mask < 5000; ++mask)
-      motif::hash[round % 2].emplace(mask, motif::Entry{0, 1});
-    EXPECT_EQ(motif::pool.live(), 5000u);
+    for (int i = 0; i < 5000; ++i)
+      motif::hash[round % 2].emplace(i * 7919 % 5000, motif::Entry{0, 1});
+    if (round == 0) nodes = motif::pool.live();
+    EXPECT_GT(nodes, 5000u / 30);  // the tree's nodes
+    EXPECT_EQ(motif::pool.live(), nodes);
     const std::size_t capacity = motif::pool.capacity();
-    EXPECT_GE(capacity, 5000u);
+    EXPECT_GE(capacity, nodes);
     motif::hash[round % 2].clear();
     EXPECT_EQ(motif::pool.live(), 0u);
     EXPECT_EQ(motif::pool.capacity(), capacity) << "the nodes stay for the next row";
