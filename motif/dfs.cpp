@@ -19,21 +19,19 @@ namespace {
 
 using u32 = std::uint32_t;
 
-// Counts add as 32-bit integers that wrap around, without overflow.
+// Counts wrap around as 32-bit integers.
 inline int wrapAdd(int a, int b) {
   return static_cast<int>(static_cast<u32>(a) + static_cast<u32>(b));
 }
 
-// row_entries[k]: the index of the entry that the k-th finished filling of a
-// dfs call reached, kept for the k-th filling of the next call; row_table
-// and row_generation: the table those entries are in, and its generation.
+// row_entries[k]: the entry index that the k-th filling of the last dfs call
+// reached, in row_table of row_generation.
 std::vector<u32> row_entries;
 const Table* row_table = nullptr;
 std::uint64_t row_generation = 0;
-std::size_t slot = 0;  // index of the next finished filling in this dfs call
+std::size_t slot = 0;  // the next filling of this call
 
-// The merge rule: a finished filling with `total` occurrences and `counter`
-// ways arrives at the entry `e`.
+// A filling of `total` occurrences and `counter` ways arrives at `e`.
 inline void apply(Entry& e, int total) {
   if (total > e.first) {
     e.first = total;
@@ -44,8 +42,7 @@ inline void apply(Entry& e, int total) {
   }
 }
 
-// merge() when the remembered entry does not hold `mask`: searches *des,
-// inserting (0, 0) when the mask is new, and remembers the entry.
+// merge() when the remembered entry is not `mask`'s: finds or inserts it.
 [[gnu::noinline, maybe_unused]] void mergeBySearch(int mask, int total) {
   const u32 index = des->findOrInsert(mask, Entry{0, 0}).first;
   apply(des->entry(index).second, total);
@@ -56,8 +53,6 @@ inline void apply(Entry& e, int total) {
   ++slot;
 }
 
-// Merges a finished filling of the current row, with `total` occurrences and
-// `counter` ways, into the entry of `mask` in *des.
 inline void merge(int mask, int total) {
 #ifdef MOTIF_WITHOUT_REMEMBERED  // defined only by a benchmark build, to measure the gain
   const u32 index = des->findOrInsert(mask, Entry{0, 0}).first;
@@ -111,9 +106,8 @@ void expand(int column, int mask, int found) {
 
 #else
 
-// What a row text gives from a starting column on, worked out once for all
-// the states of a row: whether any path gets through, the "1" cells, the
-// "?" cells in column order, the columns decided, and those where an
+// A row text from a starting column on: whether any path gets through, its
+// "1" cells, its "?" cells in order, the columns decided, and those where an
 // occurrence may end.
 struct Plan {
   bool built = false;
@@ -129,9 +123,8 @@ struct Plan {
 };
 Plan plan;
 
-// The state being expanded: the bits fixed before the first free cell, the
-// columns where the state's mask has 1 0 1 ending there, and the
-// occurrences found before the starting column.
+// Of the state being expanded: the fixed bits, the columns where its mask
+// has 1 0 1 ending there, and the occurrences found before the column.
 u32 fixed_bits = 0;
 u32 above = 0;
 int found_before = 0;
@@ -146,8 +139,7 @@ const Plan& planFor(int column) {
   plan.column = column;
   plan.ones = plan.decided = plan.ends = 0;
   plan.free_count = 0;
-  // A path ends at any character but "0", "1", "?", at the row's ending
-  // zero, and at the end of the buffer; one that starts at m merges at once.
+  // Paths end at another character, the ending zero, the buffer's end.
   plan.through = column == m || (column >= 0 && column < m && m <= kMaxWidth);
   if (column == m) return plan;
   for (int c = column; plan.through && c < m; ++c) {
@@ -165,8 +157,7 @@ const Plan& planFor(int column) {
   return plan;
 }
 
-// Set bits of x, without the library call that std::popcount becomes on a
-// baseline x86-64.
+// Set bits of x (std::popcount is a library call on a baseline x86-64).
 inline u32 bitCount(u32 x) {
   x = x - ((x >> 1) & 0x55555555u);
   x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
@@ -174,21 +165,19 @@ inline u32 bitCount(u32 x) {
   return (x * 0x01010101u) >> 24;
 }
 
-// One finished filling, `chosen` holding its free cells that are 1.
+// One filling, `chosen` holding its free cells that are 1.
 inline void leaf(u32 chosen) {
   const u32 mask = fixed_bits | chosen;
   u32 found = static_cast<u32>(found_before);
   if (above != 0) {
-    // An occurrence ends at column c when this row holds 0 1 0 over c-2..c
-    // (the cell at c decided here, the two before from the mask).
+    // Occurrences end where this row holds 0 1 0 over c-2..c.
     const u32 zeros = plan.decided & ~(plan.ones | chosen);
     found += bitCount(above & zeros & (mask << 1) & ~(mask << 2));
   }
   merge(static_cast<int>(mask), wrapAdd(static_cast<int>(found), base));
 }
 
-// The fillings of the free cells from the j-th on: zero branch first, the
-// one branch continuing in this loop.
+// The fillings of the free cells from the j-th on, the zero branch first.
 void walk(int j, u32 chosen) {
   for (;; ++j) {
     if (j == plan.free_count) {
@@ -205,7 +194,6 @@ void walk(int j, u32 chosen) {
 }  // namespace
 
 void dfs(int column, int mask, int found) {
-  // Entries of another table, or of one emptied since, are forgotten.
   if (des != row_table || des->generation() != row_generation) {
     row_entries.clear();
     row_table = des;
@@ -221,7 +209,7 @@ void dfs(int column, int mask, int found) {
   above = s & ~(s << 1) & (s << 2) & p.ends;
   fixed_bits = static_cast<u32>(mask) | p.ones;
   found_before = found;
-  // The first state of a row inserts one entry per filling.
+  // The first state of a row inserts every filling.
   if (des->empty() && p.free_count < 31) des->reserve(std::size_t{1} << p.free_count);
   walk(0, 0);
 #endif

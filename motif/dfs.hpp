@@ -24,24 +24,17 @@ extern Table hash[2];            // the only two tables
 extern Table* src;               // table of the previous row
 extern Table* des;               // table of the current row; dfs writes only here
 
-// Enumerates the fillings of Map's first m cells from `column` on
-// (zero branch first) and merges each finished one, with found + base
-// occurrences and counter ways, into *des: a new mask enters at (0, 0), then
-// a higher count replaces the entry and an equal one adds its ways (mod
-// kMod). Call as dfs(0, 0, 0). Counts wrap around as 32-bit integers.
+// Enumerates the fillings of Map's first m cells from `column` on (zero
+// branch first) and merges each, with found + base occurrences and counter
+// ways, into *des: a new mask enters at (0, 0), a higher count replaces the
+// entry, an equal one adds its ways (mod kMod). Counts wrap as 32-bit
+// integers. Call as dfs(0, 0, 0).
 //
-// The walk branches only at the "?" cells: the row's fixed cells (and
-// whether the row has a filling at all) are worked out once per row text,
-// width and starting column, and the occurrences of a filling are counted
-// from its whole mask.
-//
-// Every state of a row yields the same masks in the same order, so each call
-// remembers the entry (its index in *des) that its k-th filling reached and
-// the next call tries that entry first for its k-th filling. A remembered
-// entry is used only while *des is the table it was taken from and has not
-// been emptied since (Table::generation()), and only when its mask is the
-// filling's: another row text, width or starting column costs searches,
-// never a wrong merge.
+// It branches only at "?" cells; the fixed cells are worked out once per row
+// text, width and column. Every state of a row meets the same masks in the
+// same order, so the k-th filling first tries the entry (by its index) that
+// the k-th filling of the former call reached, while *des is that table and
+// not emptied since (Table::generation()) and the masks agree.
 void dfs(int column, int mask, int found);
 
 // Forgets the remembered entries and gives back their storage.

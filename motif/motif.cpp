@@ -152,6 +152,7 @@ bool readRow(std::FILE* in) {
 }
 
 int solve(std::FILE* in) {
+  current_row = n > 0 ? 1 : 0;  // the seed below starts the first row
   hash[0].clear();
   hash[1].clear();
   src = &hash[0];
@@ -216,7 +217,6 @@ void reset() {
   src = &hash[0];
   des = &hash[1];
   forgetRemembered();
-  pool.release();
 }
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {

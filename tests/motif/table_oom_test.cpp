@@ -49,7 +49,6 @@ TEST(TableOutOfMemory, AFailedInsertionLeavesTheTableAsItWas) {
     for (int i = 0; i < (1 << 14); ++i) t.findOrInsert(key(i), motif::Entry{i, 1});
     EXPECT_EQ(t.size(), std::size_t{1} << 14);
     motif::reset();
-    EXPECT_EQ(motif::pool.live(), 0u);
     if (!failed) break;
   }
 }

@@ -128,38 +128,33 @@ TEST(Table, LookupsOfAbsentKeys) {
     EXPECT_EQ(t.find(k), t.end()) << k;
     EXPECT_THROW((void)t.at(k), std::out_of_range) << k;
   }
-  EXPECT_FALSE(t.try_emplace(5, 7, 7).second);  // present: left as it was
+  EXPECT_FALSE(t.emplace(5, Entry{7, 7}).second);  // present: left as it was
   EXPECT_EQ(t.at(5), (Entry{1, 2}));
   EXPECT_EQ(t[INT_MAX], (Entry{0, 0}));  // operator[] inserts (0, 0)
   EXPECT_EQ(t.size(), 4097u);
   motif::reset();
 }
 
-TEST(Table, ClearGivesBackTheNodesAndChangesTheGeneration) {
+TEST(Table, ClearEmptiesOneTableAndChangesItsGeneration) {
   motif::reset();
   Table& a = motif::hash[0];
   Table& b = motif::hash[1];
   EXPECT_NE(a.generation(), b.generation());
   for (int k : bitReversed(13)) a.emplace(k, Entry{0, 1});
   b.emplace(3, Entry{4, 5});
-  const std::size_t nodes = motif::pool.live();
-  EXPECT_GT(nodes, 8192u / 30);
   const std::uint64_t before = a.generation();
   a.clear();
   EXPECT_NE(a.generation(), before);
+  EXPECT_NE(a.generation(), b.generation());
   EXPECT_TRUE(a.empty());
   EXPECT_EQ(a.begin(), a.end());
-  EXPECT_EQ(motif::pool.live(), 1u);  // b's one leaf
+  EXPECT_EQ(a.find(5), a.end());
   EXPECT_EQ(b.at(3), (Entry{4, 5}));
-  // Refilled from the same nodes: the same keys give the same shape.
-  const std::size_t capacity = motif::pool.capacity();
-  for (int k : bitReversed(13)) a.emplace(k, Entry{0, 2});
-  EXPECT_EQ(motif::pool.live(), nodes);
-  EXPECT_EQ(motif::pool.capacity(), capacity);
-  EXPECT_EQ(a.size(), 8192u);
-  EXPECT_EQ(a.begin()->second, (Entry{0, 2}));
+  // Refilled, the indexes start again from 0.
+  Contents model;
+  fillAndCompare(a, model, bitReversed(13));
+  EXPECT_EQ(a.findOrInsert(5, Entry{}).first, 0u);
   motif::reset();
-  EXPECT_EQ(motif::pool.capacity(), 0u);
 }
 
 TEST(Table, EqualityComparesKeysAndEntriesInOrder) {
