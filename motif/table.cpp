@@ -75,9 +75,9 @@ Table::iterator Table::find(int key) {
   return it;
 }
 
-// Inserts (key, index) at `pos` of a full leaf, or into an empty tree,
-// splitting the leaf and its full ancestors (path, with the child slots
-// taken). Every node it needs is allocated before anything changes.
+// Inserts (key, index) at `pos` of a full leaf, or into an empty tree, and
+// splits the leaf and its full ancestors (path, with the child slots taken).
+// Every node it needs is allocated before anything changes.
 void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** path, int* slots) {
   int level = 1;
   while (leaf != nullptr && level <= height_ && path[level]->count == kInnerKeys) ++level;
@@ -92,34 +92,21 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
   }
   Leaf* right = static_cast<Leaf*>(spare[--got]);
   std::fill(std::begin(right->keys), std::end(right->keys), INT_MAX);
+  right->count = 0;
   right->next = nullptr;
-  if (leaf == nullptr) {  // the first entry
-    right->keys[0] = key;
-    right->index[0] = index;
-    right->count = 1;
+  if (leaf == nullptr) {
+    put(right, 0, key, index);
     root_ = first_ = right;
     return;
   }
-
-  // The keys with the new one, shared out; an insertion at the end (keys
-  // arriving in ascending order) leaves the left leaf full.
-  int keys[kLeafKeys + 1];
-  std::uint32_t indexes[kLeafKeys + 1];
-  for (int i = 0, j = 0; i <= kLeafKeys; ++i) {
-    const bool it = i == pos;
-    keys[i] = it ? key : leaf->keys[j];
-    indexes[i] = it ? index : leaf->index[j];
-    j += !it;
-  }
+  put(leaf, pos, key, index);
+  // An insertion at the end (keys in ascending order) leaves the left leaf full.
   const int left = pos == kLeafKeys ? kLeafKeys : (kLeafKeys + 1) / 2;
-  std::fill(std::begin(leaf->keys), std::end(leaf->keys), INT_MAX);
-  for (int i = 0; i <= kLeafKeys; ++i) {
-    Leaf* to = i < left ? leaf : right;
-    to->keys[i < left ? i : i - left] = keys[i];
-    to->index[i < left ? i : i - left] = indexes[i];
+  for (int i = left; i <= kLeafKeys; ++i) {
+    put(right, i - left, leaf->keys[i], leaf->index[i]);
+    leaf->keys[i] = INT_MAX;
   }
   leaf->count = left;
-  right->count = kLeafKeys + 1 - left;
   right->next = leaf->next;
   leaf->next = right;
 
@@ -138,38 +125,25 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
       height_ = level;
       return;
     }
-    Inner* parent = path[level];
+    Inner* p = path[level];
     const int slot = slots[level];
-    int pkeys[kInnerKeys + 1];
-    void* pchild[kInnerKeys + 2];
-    const int n = parent->count;
-    for (int i = 0, j = 0; i <= n; ++i) {
-      const bool it = i == slot;
-      pkeys[i] = it ? separator : parent->keys[j];
-      pchild[i + 1] = it ? sibling : parent->child[j + 1];
-      j += !it;
+    for (int i = p->count; i > slot; --i) {
+      p->keys[i] = p->keys[i - 1];
+      p->child[i + 1] = p->child[i];
     }
-    pchild[0] = parent->child[0];
-    if (n < kInnerKeys) {
-      for (int i = 0; i <= n; ++i) {
-        parent->keys[i] = pkeys[i];
-        parent->child[i + 1] = pchild[i + 1];
-      }
-      parent->count = n + 1;
-      return;
-    }
+    p->keys[slot] = separator;
+    p->child[slot + 1] = sibling;
+    if (++p->count <= kInnerKeys) return;
     // Left: keys 0..mid-1; keys[mid] goes up; right: the rest.
     const int mid = slot == kInnerKeys ? kInnerKeys - 1 : (kInnerKeys + 1) / 2;
     Inner* next = static_cast<Inner*>(spare[--got]);
     std::fill(std::begin(next->keys), std::end(next->keys), INT_MAX);
-    std::fill(std::begin(parent->keys), std::end(parent->keys), INT_MAX);
-    std::copy(pkeys, pkeys + mid, parent->keys);
-    std::copy(pchild, pchild + mid + 1, parent->child);
-    parent->count = mid;
-    std::copy(pkeys + mid + 1, pkeys + kInnerKeys + 1, next->keys);
-    std::copy(pchild + mid + 1, pchild + kInnerKeys + 2, next->child);
     next->count = kInnerKeys - mid;
-    separator = pkeys[mid];
+    for (int i = mid + 1; i <= kInnerKeys + 1; ++i) next->child[i - mid - 1] = p->child[i];
+    for (int i = mid + 1; i <= kInnerKeys; ++i) next->keys[i - mid - 1] = p->keys[i];
+    separator = p->keys[mid];
+    for (int i = mid; i <= kInnerKeys; ++i) p->keys[i] = INT_MAX;
+    p->count = mid;
     sibling = next;
   }
 }

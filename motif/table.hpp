@@ -67,13 +67,11 @@ class Table {
   iterator end() const;
   iterator find(int key);
   Entry& at(int key);  // std::out_of_range when there is none
-  const Entry& at(int key) const { return const_cast<Table*>(this)->at(key); }
   std::pair<iterator, bool> emplace(int key, Entry e);
   template <class It>
   void insert(It first, It last) {
     for (; first != last; ++first) emplace(first->first, first->second);
   }
-  Entry& operator[](int key) { return values_[findOrInsert(key, Entry{0, 0}).first].second; }
   friend bool operator==(const Table& a, const Table& b);
 
  private:
@@ -81,28 +79,37 @@ class Table {
   using Index = std::map<int, std::uint32_t>;
   Index index_;
 #else
-  // Unused key slots hold INT_MAX, so that a search counts over all of them.
+  // Each node has one slot more than it keeps, used while it splits; unused
+  // key slots hold INT_MAX, so that a search counts over all of them.
   static constexpr int kLeafKeys = 30, kInnerKeys = 20;
   struct Leaf {
     int count;
-    int keys[kLeafKeys];
-    std::uint32_t index[kLeafKeys];
+    int keys[kLeafKeys + 1];
+    std::uint32_t index[kLeafKeys + 1];
     Leaf* next;  // the leaf of the next larger keys
   };
   struct Inner {
-    int count;             // keys, and count + 1 children
-    int keys[kInnerKeys];  // keys[i]: the smallest key under child[i + 1]
-    void* child[kInnerKeys + 1];
+    int count;                 // keys, and count + 1 children
+    int keys[kInnerKeys + 1];  // keys[i]: the smallest key under child[i + 1]
+    void* child[kInnerKeys + 2];
   };
   static int lower(const Leaf* leaf, int key) {  // keys below `key`
     int below = 0;
-    for (int i = 0; i < kLeafKeys; ++i) below += leaf->keys[i] < key;
+    for (int k : leaf->keys) below += k < key;
     return below;
   }
   static int childOf(const Inner* inner, int key) {
     int upto = 0;
-    for (int i = 0; i < kInnerKeys; ++i) upto += inner->keys[i] <= key;
+    for (int k : inner->keys) upto += k <= key;
     return upto < inner->count ? upto : inner->count;  // the INT_MAX slots when key is INT_MAX
+  }
+  static void put(Leaf* leaf, int pos, int key, std::uint32_t index) {
+    for (int i = leaf->count++; i > pos; --i) {
+      leaf->keys[i] = leaf->keys[i - 1];
+      leaf->index[i] = leaf->index[i - 1];
+    }
+    leaf->keys[pos] = key;
+    leaf->index[pos] = index;
   }
   static void freeNodes(void* node, int height) noexcept;
   void split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** path, int* slots);
@@ -130,11 +137,6 @@ class Table::iterator {
   iterator() = default;
   reference operator*() const { return values_[index()]; }
   pointer operator->() const { return &values_[index()]; }
-  iterator operator++(int) {
-    iterator old = *this;
-    ++*this;
-    return old;
-  }
   friend bool operator==(const iterator& a, const iterator& b) {
     return a.at_ == b.at_ && a.pos_ == b.pos_;
   }
@@ -201,13 +203,7 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   const auto index = static_cast<std::uint32_t>(values_.size());
   values_.emplace_back(key, init);  // first, so that a failure leaves the tree as it was
   if (leaf != nullptr && leaf->count < kLeafKeys) {
-    for (int i = leaf->count; i > pos; --i) {
-      leaf->keys[i] = leaf->keys[i - 1];
-      leaf->index[i] = leaf->index[i - 1];
-    }
-    leaf->keys[pos] = key;
-    leaf->index[pos] = index;
-    ++leaf->count;
+    put(leaf, pos, key, index);
     return {index, true};
   }
   try {

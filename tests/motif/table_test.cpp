@@ -130,8 +130,7 @@ TEST(Table, LookupsOfAbsentKeys) {
   }
   EXPECT_FALSE(t.emplace(5, Entry{7, 7}).second);  // present: left as it was
   EXPECT_EQ(t.at(5), (Entry{1, 2}));
-  EXPECT_EQ(t[INT_MAX], (Entry{0, 0}));  // operator[] inserts (0, 0)
-  EXPECT_EQ(t.size(), 4097u);
+  EXPECT_EQ(t.size(), 4096u);
   motif::reset();
 }
 
