@@ -104,12 +104,15 @@ class Table {
     return upto < inner->count ? upto : inner->count;  // the INT_MAX slots when key is INT_MAX
   }
   static void put(Leaf* leaf, int pos, int key, std::uint32_t index) {
-    for (int i = leaf->count++; i > pos; --i) {
-      leaf->keys[i] = leaf->keys[i - 1];
-      leaf->index[i] = leaf->index[i - 1];
+    // Over all slots, as vector code rather than a short memmove call.
+    Leaf was = *leaf;
+    for (int i = 1; i <= kLeafKeys; ++i) {
+      leaf->keys[i] = i > pos ? was.keys[i - 1] : was.keys[i];
+      leaf->index[i] = i > pos ? was.index[i - 1] : was.index[i];
     }
     leaf->keys[pos] = key;
     leaf->index[pos] = index;
+    ++leaf->count;
   }
   static void freeNodes(void* node, int height) noexcept;
   void split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** path, int* slots);
