@@ -105,10 +105,9 @@ class Table {
   }
   static void put(Leaf* leaf, int pos, int key, std::uint32_t index) {
     // Over all slots, as vector code rather than a short memmove call.
-    Leaf was = *leaf;
-    for (int i = 1; i <= kLeafKeys; ++i) {
-      leaf->keys[i] = i > pos ? was.keys[i - 1] : was.keys[i];
-      leaf->index[i] = i > pos ? was.index[i - 1] : was.index[i];
+    for (int i = kLeafKeys; i > 0; --i) {
+      leaf->keys[i] = i > pos ? leaf->keys[i - 1] : leaf->keys[i];
+      leaf->index[i] = i > pos ? leaf->index[i - 1] : leaf->index[i];
     }
     leaf->keys[pos] = key;
     leaf->index[pos] = index;
