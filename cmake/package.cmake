@@ -3,9 +3,27 @@
 # `apt install ./batch-solvers_<version>_amd64.deb` installs it.
 set(CPACK_PACKAGE_NAME batch-solvers)
 set(CPACK_PACKAGE_VENDOR "batch solvers")
-set(CPACK_PACKAGE_CONTACT "batch solvers maintainers <solvers@localhost>")
+set(CPACK_PACKAGE_CONTACT "${SOLVERS_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "batch programs vision, motif and conic, and their header-only toolkit")
+# After the summary, which CPack puts first: lines of at most 79
+# characters; an empty line becomes Debian's " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Three batch console programs. Each reads one fixed input file in the working
+directory, computes and writes one answer per line:
+ - vision counts, for each query height, the positions that a viewer at
+   position 0 and that height sees;
+ - motif finds, for each grid of the cells 0, 1 and ?, the most occurrences
+   of a 2-by-3 block over all fillings of the ? cells, and how many fillings
+   reach it;
+ - conic tells, for each pair of conics, whether they have the same
+   invariants under rotation and translation.
+
+Their answers are those of x87 extended precision on every platform. The
+package also holds the header-only C++20 toolkit that the programs share
+(string matching, plane geometry, a byte-level integer reader and the
+extended type) with its CMake package configuration.")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

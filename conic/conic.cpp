@@ -1,5 +1,9 @@
 #include "conic/conic.hpp"
 
+#include <type_traits>
+
+#include "conic/fast.hpp"
+
 namespace conic {
 
 constinit Conic C1{};
@@ -8,42 +12,60 @@ constinit int Case = 0;
 constinit int MOD = 99990001;
 
 namespace {
-// The double nearest 1e-9, widened exactly; not the extended value nearest
-// 1e-9, which is smaller.
-constexpr EXT::Real kTolerance = EXT::Real(1e-9);
+
+// The exact faster paths, where the chain is computed in software. The
+// integer path also gives the stored doubles, straight from its integers.
+template <class R>
+bool integerPath(const Conic& c, InvariantsOf<R>& v, double (&rounded)[3]) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::integers(c, v, rounded);
+  return false;
+}
+
+template <class R>
+bool normalPath(const Conic& c, InvariantsOf<R>& v) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::normals(c, v);
+  return false;
+}
+
+template <class R>
+bool onAGrid(double stored, R unrounded, bool& decided) {
+  if constexpr (std::is_same_v<R, EXT::Float80>)
+    return fast::sameOnAGrid(stored, unrounded, decided);
+  decided = false;
+  return false;
+}
+
 }  // namespace
 
 Invariants invariants(const Conic& c) {
-  const EXT::Real a11 = EXT::Real(c.a11);
-  const EXT::Real a12 = EXT::Real(c.a12);
-  const EXT::Real a22 = EXT::Real(c.a22);
-  const EXT::Real a13 = EXT::Real(c.a13);
-  const EXT::Real a23 = EXT::Real(c.a23);
-  const EXT::Real a33 = EXT::Real(c.a33);
   Invariants v;
-  v.trace = a22 + a11;
-  v.det2 = a22 * a11 - a12 * a12;
-  // a11 a22 a33 + 2 a12 a23 a13 - a22 a13^2 - a11 a23^2 - a33 a12^2, term by term.
-  v.det3 =
-      ((((a11 * a22) * a33 + ((a12 + a12) * a23) * a13) - a13 * (a22 * a13)) - a23 * (a11 * a23)) -
-      a12 * (a33 * a12);
-  return v;
+  double rounded[3];
+  if (integerPath(c, v, rounded) || normalPath(c, v)) return v;
+  return invariants<EXT::Real>(c);
 }
 
 Invariants prepare(Conic& c) {
   c.a12 = c.a12 * 0.5;
   c.a13 = c.a13 * 0.5;
   c.a23 = c.a23 * 0.5;
-  const Invariants v = invariants(c);
-  c.trace = static_cast<double>(v.trace);
-  c.det2 = static_cast<double>(v.det2);
-  c.det3 = static_cast<double>(v.det3);
+  Invariants v;
+  double rounded[3];
+  if (!integerPath(c, v, rounded)) {
+    if (!normalPath(c, v)) v = invariants<EXT::Real>(c);
+    rounded[0] = static_cast<double>(v.trace);
+    rounded[1] = static_cast<double>(v.det2);
+    rounded[2] = static_cast<double>(v.det3);
+  }
+  c.trace = rounded[0];
+  c.det2 = rounded[1];
+  c.det3 = rounded[2];
   return v;
 }
 
 bool same(double stored, EXT::Real unrounded) {
-  const EXT::Real d = EXT::Real(stored) - unrounded;
-  return !(d < -kTolerance || d > kTolerance);
+  bool decided = false;
+  const bool equal = onAGrid(stored, unrounded, decided);
+  return decided ? equal : same<EXT::Real>(stored, unrounded);
 }
 
 bool congruent(const Conic& first, const Invariants& second) {

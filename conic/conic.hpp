@@ -10,23 +10,10 @@
 
 #include <cstdio>
 
+#include "conic/invariants.hpp"
 #include "toolkit/extended.hpp"
 
 namespace conic {
-
-// After halving, the first six fields are the symmetric matrix
-// (a11 a12 a13 / a12 a22 a23 / a13 a23 a33).
-struct Conic {
-  double a11;    // x^2, as read
-  double a12;    // xy, halved
-  double a22;    // y^2, as read
-  double a13;    // x, halved
-  double a23;    // y, halved
-  double a33;    // constant term, as read
-  double trace;  // invariants, rounded to double when stored
-  double det2;
-  double det3;
-};
 
 extern Conic C1;  // first conic of the current test
 extern Conic C2;  // second conic
@@ -34,24 +21,19 @@ extern int Case;  // carried, never used
 extern int MOD;   // carried, never used; 99990001
 
 // An invariant triple in extended precision, before rounding to double.
-struct Invariants {
-  EXT::Real trace;
-  EXT::Real det2;
-  EXT::Real det3;
-};
+using Invariants = InvariantsOf<EXT::Real>;
 
 // Halves a12, a13 and a23 in place (stored as doubles), then computes the
 // invariants in extended precision, stores them rounded in c and returns
 // them unrounded.
 Invariants prepare(Conic& c);
 
-// Invariants of c's six stored coefficients, in extended precision, in the
-// fixed order of operations; c is not changed.
+// invariants<EXT::Real>(c) (invariants.hpp); where that is the software type,
+// by the exact faster paths of fast.hpp when c allows one.
 Invariants invariants(const Conic& c);
 
-// Whether a stored (rounded) invariant and an unrounded one count as equal:
-// their difference, taken in extended precision, lies within the closed
-// interval [-t, t], t being the double nearest 1e-9. A NaN difference is equal.
+// same<EXT::Real> (invariants.hpp): whether a stored invariant and an
+// unrounded one count as equal, within the double nearest 1e-9.
 bool same(double stored, EXT::Real unrounded);
 
 // The verdict: first's stored invariants against second's unrounded ones, in

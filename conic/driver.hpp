@@ -10,16 +10,17 @@
 //   bool stuck() const;             no later read can succeed (after kFailed)
 //   int error() const;              errno of the read error (after kError)
 //
-// Checked by tests/conic/{conic,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
+// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "cli/messages.hpp"
+#include "cli/output.hpp"
 #include "conic/conic.hpp"
 
 namespace conic::detail {
@@ -34,29 +35,16 @@ struct Count {
 
 enum class Read { kOk, kFailed, kError };
 
-[[gnu::format(printf, 2, 3)]] inline int fail(std::FILE* err, const char* fmt, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::fputs("conic: ", err);
-    std::vfprintf(err, fmt, args);
-    std::fputc('\n', err);
-    va_end(args);
-  }
-  return 1;
-}
-
-// A number as written, quoted; a very long one by its first 40 characters.
+// A number as written, quoted (cli::NumberText).
 inline std::string quoted(const std::string& text) {
-  if (text.size() <= 40) return '"' + text + '"';
-  return '"' + text.substr(0, 40) + "...\" (" + std::to_string(text.size()) + " characters)";
+  return cli::NumberText::of(text).quoted(true);
 }
 
 // Verdict lines gathered into chunks, each written and flushed whole, so that
 // after a failure the lines known to have reached the output can be told.
 class Verdicts {
  public:
-  explicit Verdicts(std::FILE* out) : out_(out) {}
+  explicit Verdicts(std::FILE* out) : lines_(out) {}
 
   bool put(char verdict) {
     buf_[n_++] = verdict;
@@ -86,35 +74,29 @@ class Verdicts {
   }
 
   bool flush() {
-    if (failed_) return false;
-    errno = 0;
-    if (std::fwrite(buf_, 1, n_, out_) != n_ || std::fflush(out_) != 0) {
-      failed_ = true;
-      errno_ = errno;
-      return false;
-    }
-    written_ += static_cast<long long>(n_ / 2);
+    if (!lines_.put(buf_, n_, static_cast<long long>(n_ / 2))) return false;
     n_ = 0;
     return true;
   }
 
   // The message for a failed write: only the lines of chunks that were
-  // flushed whole are claimed.
-  int report(std::FILE* err, const char* outName, int count) const {
-    const char* reason = errno_ != 0 ? std::strerror(errno_) : "a write was cut short";
-    if (written_ == 0)
-      return fail(err, "cannot write the verdicts to \"%s\": %s; none of the %d was written",
-                  outName, reason, count);
-    return fail(err, "cannot write the verdicts to \"%s\": %s; the first %lld of %d were written",
-                outName, reason, written_, count);
+  // flushed whole are claimed, and the file is cut back to them.
+  int report(const cli::Messages& say, std::FILE* err, const char* outName, int count) const {
+    const long long written = lines_.written();
+    if (!lines_.cut())
+      return say.fail(err, "cannot write the verdicts to \"%s\": %s; %s", outName, lines_.reason(),
+                      lines_.holds("verdict", "verdicts").c_str());
+    if (written == 0)
+      return say.fail(err, "cannot write the verdicts to \"%s\": %s; the file holds none of the %d",
+                      outName, lines_.reason(), count);
+    return say.fail(err,
+                    "cannot write the verdicts to \"%s\": %s; the file holds the first %lld of %d",
+                    outName, lines_.reason(), written, count);
   }
 
  private:
-  std::FILE* out_;
+  cli::Lines lines_;
   std::size_t n_ = 0;
-  long long written_ = 0;
-  bool failed_ = false;
-  int errno_ = 0;
   char buf_[1 << 16];
 };
 
@@ -126,23 +108,24 @@ inline constexpr double Conic::*kFields[6] = {&Conic::a11, &Conic::a12, &Conic::
 
 template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
+  const cli::Messages say{"conic", inName};
   const Count c = src.count();
   switch (c.kind) {
     case Count::kError:
-      return fail(err, "cannot read the number of tests from \"%s\": %s", inName,
-                  std::strerror(c.error));
+      return say.fail(err, "cannot read the number of tests from \"%s\": %s", inName,
+                      std::strerror(c.error));
     case Count::kEmpty:
-      return fail(err, "the input is empty: expected the number of tests");
+      return say.fail(err, "the input is empty: expected the number of tests");
     case Count::kNotNumber:
-      return fail(err, "the number of tests cannot be read");
+      return say.fail(err, "the number of tests cannot be read");
     case Count::kOutOfRange:
-      return fail(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
-                  quoted(c.text).c_str());
+      return say.fail(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
+                      quoted(c.text).c_str());
     case Count::kNumber:
       break;
   }
   const int count = c.value;
-  if (count < 0) return fail(err, "the number of tests is %d; it must be 0 or more", count);
+  if (count < 0) return say.fail(err, "the number of tests is %d; it must be 0 or more", count);
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
   auto verdicts = std::make_unique<Verdicts>(out);
@@ -160,9 +143,9 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
       if (r == Read::kOk) continue;
       if (r == Read::kError) {
         // The test cut off gets no verdict; those before it stay.
-        if (!verdicts->flush()) return verdicts->report(err, outName, count);
-        return fail(err, "cannot read number %d of test %d of %d from \"%s\": %s", k + 1, i + 1,
-                    count, inName, std::strerror(src.error()));
+        if (!verdicts->flush()) return verdicts->report(say, err, outName, count);
+        return say.fail(err, "cannot read number %d of test %d of %d from \"%s\": %s", k + 1, i + 1,
+                        count, inName, std::strerror(src.error()));
       }
       if (failedTest == 0) {
         failedTest = i + 1;
@@ -174,27 +157,27 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     prepare(C1);
     const Invariants second = prepare(C2);
     const char verdict = congruent(C1, second) ? 'Y' : 'N';
-    if (!verdicts->put(verdict)) return verdicts->report(err, outName, count);
+    if (!verdicts->put(verdict)) return verdicts->report(say, err, outName, count);
 
     // Once halving changes nothing more (zeros, infinities, NaNs), every
     // later test starts from this same state and gives this same verdict.
     if (idle && sameBits(C1, before1) && sameBits(C2, before2)) {
       if (!verdicts->repeat(verdict, static_cast<long long>(count) - i - 1))
-        return verdicts->report(err, outName, count);
+        return verdicts->report(say, err, outName, count);
       break;
     }
   }
-  if (!verdicts->flush()) return verdicts->report(err, outName, count);
+  if (!verdicts->flush()) return verdicts->report(say, err, outName, count);
   if (failedTest == 0) return 0;
   if (ended)
-    return fail(err,
-                "the input ends at number %d of test %d of %d; the fields not read kept their "
-                "previous values",
-                failedNumber, failedTest, count);
-  return fail(err,
-              "number %d of test %d of %d is not a number; the fields not read kept their "
-              "previous values",
-              failedNumber, failedTest, count);
+    return say.fail(err,
+                    "the input ends at number %d of test %d of %d; the fields not read kept their "
+                    "previous values",
+                    failedNumber, failedTest, count);
+  return say.fail(err,
+                  "number %d of test %d of %d is not a number; the fields not read kept their "
+                  "previous values",
+                  failedNumber, failedTest, count);
 }
 
 }  // namespace conic::detail

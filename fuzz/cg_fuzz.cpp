@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz_input.hpp"
 #include "reference/geometry.hpp"
+#include "testing/fuzz_input.hpp"
 #include "toolkit/cg.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

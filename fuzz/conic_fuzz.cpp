@@ -1,9 +1,9 @@
 // The whole conic run on arbitrary bytes as its input file: it must end,
-// stay in bounds, and give the same lines, message and status as the run
-// reading with fscanf (reference/conic_fscanf.hpp), and the same lines and
-// status as the reference layer's literal program (reference/conic.hpp).
-// Both read every number of every test, so counts above 20000 are passed
-// over.
+// stay in bounds, and give the same lines, message and status as the same
+// loop reading with fscanf (testing/conic_fscanf.hpp), which checks the
+// scanner, and as the reference layer's literal program (reference/conic.hpp),
+// which checks the loop. The literal program reads every number of every
+// test, so counts above 20000 are passed over.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -12,9 +12,19 @@
 #include <string>
 
 #include "conic/conic.hpp"
-#include "fuzz_input.hpp"
 #include "reference/conic.hpp"
-#include "reference/conic_fscanf.hpp"
+#include "testing/conic_fscanf.hpp"
+#include "testing/fuzz_input.hpp"
+
+namespace {
+
+testing_support::Outcome runOn(int (*run)(std::FILE*, std::FILE*, std::FILE*),
+                               std::string_view bytes) {
+  conic::reset();
+  return testing_support::runOn(run, bytes);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The count as the run will read it (a zero byte ends a number as any
@@ -28,22 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (counted && inRange && wide > 20000) return 0;
   const auto bytes = fuzzing::bytesOf(data, size);
 
-  reference::Input in(bytes);
-  reference::Capture out, err;
-  conic::reset();
-  const int status = conic::run(in.get(), out.get(), err.get());
+  const auto got =
+      runOn([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, bytes);
+  const auto fscanf =
+      runOn([](std::FILE* i, std::FILE* o,
+               std::FILE* e) { return testing_support::conic_fscanf::run(i, o, e); },
+            bytes);
+  fuzzing::check(got.status == fscanf.status, "status differs from the fscanf version's");
+  fuzzing::check(got.err == fscanf.err, "message differs from the fscanf version's");
+  fuzzing::check(got.out == fscanf.out, "lines differ from the fscanf version's");
 
-  reference::Input again(bytes);
-  reference::Capture fscanfOut, fscanfErr;
-  conic::reset();
-  const int fscanfStatus = conic::reference::run(again.get(), fscanfOut.get(), fscanfErr.get());
-  fuzzing::check(status == fscanfStatus, "status differs from the fscanf version's");
-  fuzzing::check(err.text() == fscanfErr.text(), "message differs from the fscanf version's");
-  fuzzing::check(out.text() == fscanfOut.text(), "lines differ from the fscanf version's");
-
-  reference::Input once_more(bytes);
-  const reference::conic::Result want = reference::conic::run(once_more.get());
-  fuzzing::check(status == want.status, "status differs from the literal program's");
-  fuzzing::check(out.text() == want.out, "lines differ from the literal program's");
+  const auto want =
+      runOn([](std::FILE* i, std::FILE* o, std::FILE* e) { return reference::conic::run(i, o, e); },
+            bytes);
+  fuzzing::check(got.status == want.status, "status differs from the literal program's");
+  fuzzing::check(got.err == want.err, "message differs from the literal program's");
+  fuzzing::check(got.out == want.out, "lines differ from the literal program's");
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_input.hpp"
-#include "scan_compare.hpp"
+#include "testing/fuzz_input.hpp"
+#include "testing/scan_compare.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

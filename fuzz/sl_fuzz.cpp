@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.hpp"
 #include "reference/strings.hpp"
+#include "testing/fuzz_input.hpp"
 #include "toolkit/sl.hpp"
 
 namespace {

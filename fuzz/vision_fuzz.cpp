@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_input.hpp"
 #include "reference/vision.hpp"
+#include "testing/fuzz_input.hpp"
 #include "vision/vision.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto bytes = fuzzing::bytesOf(data, size);
-  reference::Input in(bytes);
-  reference::Capture out;
+  testing_support::Input in(bytes);
+  testing_support::Capture out;
   vision::reset();
   const int status = vision::run(in.get(), out.get(), nullptr);
   const reference::vision::Result want = reference::vision::run(bytes);

@@ -4,12 +4,42 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/arguments.hpp"
+#include "cli/output.hpp"
 #include "motif/motif.hpp"
 
-int main() {
+namespace {
+
+constexpr cli::Help kHelp{
+    "Finds, for each grid of the cells 0, 1 and ? (free), the most occurrences of\n"
+    "the block 1 0 1 above 0 1 0 over all fillings of the free cells, and how many\n"
+    "fillings reach it.\n"
+    "\n"
+    "With no argument, motif reads \"in.txt\" in the working directory: test cases\n"
+    "until its end, each a header of the row count n and the width m (at most 30),\n"
+    "then n row words. It writes one line per test case to standard output: the\n"
+    "most occurrences, a blank, and the number of fillings that reach it modulo\n"
+    "1000000007. Standard output must not be the input file.\n"
+    "\n",
+    "every line was written",
+    "bad input, running out of memory, or a file that cannot be opened, read\n"
+    "     or written: one line on standard error says which; the lines already\n"
+    "     written stay, whole"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = cli::arguments(argc, argv, "motif", kHelp); status != cli::kRun)
+    return status;
   if (std::freopen(motif::kInputName, "r", stdin) == nullptr) {
     std::fprintf(stderr, "motif: cannot open \"%s\": %s\n", motif::kInputName,
                  std::strerror(errno));
+    return 1;
+  }
+  // `motif >> in.txt` would read its own lines back.
+  if (cli::sameFile(stdin, stdout)) {
+    std::fprintf(stderr, "motif: standard output is the input file \"%s\"; nothing is written\n",
+                 motif::kInputName);
     return 1;
   }
   int status = motif::run(stdin, stdout, stderr);

@@ -1,11 +1,14 @@
 #include "motif/motif.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "cli/messages.hpp"
+#include "cli/output.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/sl.hpp"
@@ -29,31 +32,7 @@ int row_errno = 0;
 // White space as scanf sees it in the "C" locale, the only one motif runs in.
 inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-[[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::fputs("motif: ", err);
-    std::vfprintf(err, fmt, args);
-    std::fputc('\n', err);
-    va_end(args);
-  }
-  return 1;
-}
-
-// A failed read of the input file: names the file, where it failed (`what`)
-// and the system's reason, `error` being errno saved at the failure.
-[[gnu::format(printf, 3, 4)]] int cannotRead(std::FILE* err, int error, const char* what, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, what);
-    std::fprintf(err, "motif: cannot read \"%s\" at ", kInputName);
-    std::vfprintf(err, what, args);
-    std::fprintf(err, ": %s\n", std::strerror(error));
-    va_end(args);
-  }
-  return 1;
-}
+constexpr cli::Messages kSay{"motif", kInputName};
 
 // One number of a header, read as "%d" reads it (white space skipped, an
 // optional sign, decimal digits, the byte after them put back), but with its
@@ -61,19 +40,10 @@ inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 struct HeaderNumber {
   enum Kind { kNumber, kEnd, kNotNumber, kReadError, kOutOfRange } kind = kNumber;
   int value = 0;
-  std::string text;        // as written: sign and digits, the first kQuoted of them
-  std::size_t length = 0;  // characters as written
-  int error = 0;           // errno of a read error
-  static constexpr std::size_t kQuoted = 40;
+  cli::NumberText text;  // as written: sign and digits
+  int error = 0;         // errno of a read error
 
-  void keep(int c) {
-    if (length++ < kQuoted) text += static_cast<char>(c);
-  }
-  // The number as written, shortened when it is long.
-  std::string quoted() const {
-    if (length <= kQuoted) return text;
-    return text + "... (" + std::to_string(length) + " characters)";
-  }
+  void keep(int c) { text.add(static_cast<char>(c)); }
 };
 
 HeaderNumber readNumber(std::FILE* in) {
@@ -103,7 +73,7 @@ HeaderNumber readNumber(std::FILE* in) {
     return r;
   }
   if (!digits) {
-    r.kind = r.length == 0 && c == EOF ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
+    r.kind = r.text.length() == 0 && c == EOF ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
   } else if (v > (negative ? kBound : kBound - 1)) {
     r.kind = HeaderNumber::kOutOfRange;
   } else {
@@ -117,10 +87,11 @@ HeaderNumber readNumber(std::FILE* in) {
   if (err != nullptr) {
     std::va_list args;
     va_start(args, what);
-    std::fputs("motif: ", err);
+    std::fprintf(err, "%s: ", kSay.program);
     std::vfprintf(err, what, args);
-    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n", number.quoted().c_str(),
-                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n",
+                 number.text.quoted(false).c_str(), std::numeric_limits<int>::min(),
+                 std::numeric_limits<int>::max());
     va_end(args);
   }
   return 1;
@@ -220,33 +191,35 @@ void reset() {
 }
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+  cli::Lines lines(out);
   for (int test = 1;; ++test) {
     // The header, as "%d %d" reads it. Every read is checked: a read error
     // is never taken for the end of the input.
     const HeaderNumber rows = readNumber(in);
     if (rows.kind == HeaderNumber::kReadError)
-      return cannotRead(err, rows.error, "test case %d, the row count", test);
+      return kSay.cannotRead(err, rows.error, "test case %d, the row count", test);
     if (rows.kind == HeaderNumber::kEnd) return 0;
     if (rows.kind == HeaderNumber::kNotNumber)
-      return fail(err, "test case %d: the header is not two numbers (rows, width)", test);
+      return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
     if (rows.kind == HeaderNumber::kOutOfRange)
       return outOfRange(err, rows, "test case %d: the row count", test);
     n = rows.value;
     const HeaderNumber width = readNumber(in);
     if (width.kind == HeaderNumber::kReadError)
-      return cannotRead(err, width.error, "test case %d, the width", test);
+      return kSay.cannotRead(err, width.error, "test case %d, the width", test);
     // A sign and then the end of the input ends the header too, as for "%d".
     if (width.kind == HeaderNumber::kEnd ||
         (width.kind == HeaderNumber::kNotNumber && std::feof(in)))
-      return fail(err, "test case %d: the input ends inside the header, after the row count %d",
-                  test, n);
+      return kSay.fail(
+          err, "test case %d: the input ends inside the header, after the row count %d", test, n);
     if (width.kind == HeaderNumber::kNotNumber)
-      return fail(err, "test case %d: the header is not two numbers (rows, width)", test);
+      return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
     if (width.kind == HeaderNumber::kOutOfRange)
       return outOfRange(err, width, "test case %d: the width", test);
     m = width.value;
     if (m > kMaxWidth)
-      return fail(err, "test case %d: the width is %d; it must be at most %d", test, m, kMaxWidth);
+      return kSay.fail(err, "test case %d: the width is %d; it must be at most %d", test, m,
+                       kMaxWidth);
 
     int missing = 0;
     try {
@@ -255,19 +228,26 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
       const int row = current_row;
       const int rows_total = n;
       reset();  // the tables' memory back before anything else is done
-      return fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
+      return kSay.fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
     }
     // A read error: no line from the rows it cut off.
     if (std::ferror(in))
-      return cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1, n);
+      return kSay.cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1,
+                             n);
     const Entry a = answer();
-    if (std::fprintf(out, "%d %d\n", a.first, a.second) < 0 || std::fflush(out) != 0)
-      return fail(err, "test case %d: cannot write the answer: %s", test, std::strerror(errno));
+    char line[24];
+    char* end = std::to_chars(line, line + 11, a.first).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, end + 11, a.second).ptr;
+    *end++ = '\n';
+    if (!lines.put(line, static_cast<std::size_t>(end - line), 1))
+      return kSay.fail(err, "test case %d: cannot write the answer: %s; %s", test, lines.reason(),
+                       lines.holds("line", "lines").c_str());
     if (missing > 0)
-      return fail(err,
-                  "test case %d: the input ends after %d of %d rows (the line written takes "
-                  "each missing row to repeat the former row text)",
-                  test, n - missing, n);
+      return kSay.fail(err,
+                       "test case %d: the input ends after %d of %d rows (the line written takes "
+                       "each missing row to repeat the former row text)",
+                       test, n - missing, n);
   }
 }
 

@@ -1,14 +1,20 @@
 // conic written from its rules, slow and plain:
 //   invariants  trace, det2 and det3 of a conic's symmetric matrix in extended
 //               precision, each formula evaluated left to right as written;
-//   run         the whole program on an input stream: a count (refused
-//               outside int), twelve "%lf" numbers per test, a number that
-//               cannot be read keeping its field, every read tried, one
-//               verdict line per test.
+//   readCount   the "%d" read of the number of tests, spelt out with fscanf
+//               so that a number outside int is seen whole;
+//   run         the whole program on open streams, messages and status
+//               included: twelve "%lf" reads per test, a number that cannot
+//               be read keeping its field, every read of every test tried
+//               (however long that takes), one verdict line per test. It
+//               shares nothing with the program's own loop.
 #pragma once
 
-#include <climits>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "toolkit/extended.hpp"
@@ -40,41 +46,142 @@ inline bool same(double stored, EXT::Real unrounded) {
   return !(d < -t || d > t);
 }
 
-struct Result {
-  int status = 0;
-  std::string out;
+// The count as "%d" reads it: white space, a sign, digits.
+struct Count {
+  enum Kind { kNumber, kEmpty, kNotNumber, kOutOfRange, kError };
+  Kind kind = kEmpty;
+  int value = 0;     // kNumber
+  std::string text;  // kOutOfRange: the sign and digits as written
+  int error = 0;     // kError: errno
 };
 
-inline Result run(std::FILE* in) {
-  long long wide = 0;  // a count outside int is refused, never wrapped
-  if (std::fscanf(in, "%lld", &wide) != 1 || wide < 0 || wide > INT_MAX) return {1, ""};
-  const int count = static_cast<int>(wide);
-  Result res;
+inline Count readCount(std::FILE* in) {
+  Count c;
+  auto failed = [&] {
+    if (std::ferror(in) == 0) return false;
+    c.kind = Count::kError;
+    c.error = errno;
+    return true;
+  };
+  std::fscanf(in, " ");
+  if (failed() || std::feof(in) != 0) return c;
+  char sign[2] = {};
+  std::fscanf(in, "%1[+-]", sign);
+  if (failed()) return c;
+  char* digits = nullptr;
+  const int got = std::fscanf(in, "%m[0123456789]", &digits);
+  if (failed() || got != 1) {
+    std::free(digits);
+    if (c.kind != Count::kError) c.kind = Count::kNotNumber;
+    return c;
+  }
+  c.text = std::string(sign) + digits;
+  std::free(digits);
+  // Digit by digit, stopping once past any int.
+  long long v = 0;
+  for (const char* d = c.text.c_str() + (sign[0] != 0); *d != 0 && v <= 2147483648LL; ++d)
+    v = v * 10 + (*d - '0');
+  if (sign[0] == '-') v = -v;
+  if (v < -2147483648LL || v > 2147483647LL) {
+    c.kind = Count::kOutOfRange;
+    return c;
+  }
+  c.kind = Count::kNumber;
+  c.value = static_cast<int>(v);
+  return c;
+}
+
+// One line on err, "conic: " first; status 1.
+[[gnu::format(printf, 2, 3)]] inline int say(std::FILE* err, const char* fmt, ...) {
+  if (err == nullptr) return 1;
+  char line[512];
+  std::va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(line, sizeof line, fmt, args);
+  va_end(args);
+  std::fprintf(err, "conic: %s\n", line);
+  return 1;
+}
+
+// A count as written, in quotes; beyond 40 characters its first 40 and its length.
+inline std::string shown(const std::string& text) {
+  std::string s(1, '"');
+  if (text.size() <= 40) return s.append(text).append(1, '"');
+  return s.append(text, 0, 40)
+      .append("...\" (")
+      .append(std::to_string(text.size()))
+      .append(" characters)");
+}
+
+// The program: 0 when every number was read and every line written, else 1
+// with one message. The first number that could not be read is the one
+// named; a read error ends the run before the test it meets gets a line. A
+// failed write is named without the count of lines that reached the output
+// (that depends on how the lines were buffered).
+inline int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
+               const char* outName = "conic03.out") {
+  const Count c = readCount(in);
+  if (c.kind == Count::kError)
+    return say(err, "cannot read the number of tests from \"%s\": %s", inName,
+               std::strerror(c.error));
+  if (c.kind == Count::kEmpty) return say(err, "the input is empty: expected the number of tests");
+  if (c.kind == Count::kNotNumber) return say(err, "the number of tests cannot be read");
+  if (c.kind == Count::kOutOfRange)
+    return say(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
+               shown(c.text).c_str());
+  const int count = c.value;
+  if (count < 0) return say(err, "the number of tests is %d; it must be 0 or more", count);
+
+  auto writeFailed = [&] {
+    return say(err, "cannot write the verdicts to \"%s\": %s", outName, std::strerror(errno));
+  };
   double first[6] = {}, second[6] = {};
+  int badTest = 0, badNumber = 0;  // the first number not read
+  bool atEnd = false;
   for (int i = 0; i < count; ++i) {
     Invariants v[2];
     double* conics[2] = {first, second};
     for (int k = 0; k < 2; ++k) {
-      double* c = conics[k];
+      double* c6 = conics[k];
       for (int j = 0; j < 6; ++j) {
         double x = 0;
-        if (std::fscanf(in, "%lf", &x) == 1)
-          c[j] = x;
-        else
-          res.status = 1;
+        const int got = std::fscanf(in, "%lf", &x);
+        if (std::ferror(in) != 0) {
+          const int e = errno;
+          if (std::fflush(out) != 0) return writeFailed();
+          return say(err, "cannot read number %d of test %d of %d from \"%s\": %s", 6 * k + j + 1,
+                     i + 1, count, inName, std::strerror(e));
+        }
+        if (got == 1) {
+          c6[j] = x;
+        } else if (badTest == 0) {
+          badTest = i + 1;
+          badNumber = 6 * k + j + 1;
+          atEnd = std::feof(in) != 0;
+        }
       }
-      c[1] = c[1] * 0.5;
-      c[3] = c[3] * 0.5;
-      c[4] = c[4] * 0.5;
-      v[k] = invariants(c);
+      c6[1] = c6[1] * 0.5;
+      c6[3] = c6[3] * 0.5;
+      c6[4] = c6[4] * 0.5;
+      v[k] = invariants(c6);
     }
     // The first conic's invariants are stored as doubles, the second's not.
     const bool yes = same(static_cast<double>(v[0].trace), v[1].trace) &&
                      same(static_cast<double>(v[0].det2), v[1].det2) &&
                      same(static_cast<double>(v[0].det3), v[1].det3);
-    res.out += yes ? "Y\n" : "N\n";
+    if (std::fputs(yes ? "Y\n" : "N\n", out) == EOF) return writeFailed();
   }
-  return res;
+  if (std::fflush(out) != 0) return writeFailed();
+  if (badTest == 0) return 0;
+  if (atEnd)
+    return say(err,
+               "the input ends at number %d of test %d of %d; the fields not read kept their "
+               "previous values",
+               badNumber, badTest, count);
+  return say(err,
+             "number %d of test %d of %d is not a number; the fields not read kept their previous "
+             "values",
+             badNumber, badTest, count);
 }
 
 }  // namespace reference::conic

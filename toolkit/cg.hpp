@@ -24,7 +24,15 @@
 // Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
 #pragma once
 
+#include "toolkit/exactness.hpp"
 #include "toolkit/extended.hpp"
+
+// clang's precise model over this header's code, whatever the command line
+// (see exactness.hpp), and no contraction.
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
 
 namespace CG {
 
@@ -98,3 +106,7 @@ inline bool isIntersect(Seg s, Seg t) {
 }
 
 }  // namespace CG
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif

@@ -15,9 +15,6 @@ std::vector<double> B;
 
 namespace {
 
-// Below every live threshold: those stay within 2.2e14 for n <= kMaxN.
-constexpr EXT::Real kRemoved = EXT::Real(-1e15);
-
 // Each position's threshold as the two doubles cmp needs, kept in step with
 // its left link, so that the tree compares stored values instead of
 // recomputing f at every node:
@@ -66,18 +63,6 @@ int pathFrom(int k, int lo, int hi, int q, int* path) {
 int pathTo(int q, int* path) { return pathFrom(1, 2, n, q, path); }
 
 }  // namespace
-
-EXT::Real f(int i) {
-  const int a = l[i];
-  if (a == -1) return kRemoved;
-  // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
-  const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
-                                           static_cast<std::uint32_t>(A[i]));
-  EXT::Real v = EXT::Real(a) * d;  // exact: < 64 significant bits
-  v = v / (i - a);
-  v = v + A[a];
-  return v;
-}
 
 bool cmp(int x, int y) {
   const double fx = static_cast<double>(f(x));

@@ -13,6 +13,7 @@
 // Checked by tests/vision/{elimination,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/extended.hpp"
@@ -34,8 +35,23 @@ extern int T[kTreeNodes];      // T[k]: the winning position of node k's range
 extern int p;                  // position being removed, then its right neighbour
 extern std::vector<double> B;  // recorded thresholds
 
-// Threshold of position i in extended precision; -1e15 once i is removed.
-EXT::Real f(int i);
+// Threshold of position i, the height at 0 of the line through i and its
+// left neighbour a = l[i], in T: A[a] + a (A[a] - A[i]) / (i - a) in that order
+// of operations, each rounded once as x87's extended precision does; -1e15
+// once i is removed. The program computes in EXT::Real; tests name long
+// double and EXT::Float80.
+template <class T = EXT::Real>
+T f(int i) {
+  const int a = l[i];
+  if (a == -1) return T(-1e15);  // below every live threshold (within 2.2e14)
+  // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
+  const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
+                                           static_cast<std::uint32_t>(A[i]));
+  T v = T(a) * d;  // exact: < 64 significant bits
+  v = v / (i - a);
+  v = v + A[a];
+  return v;
+}
 // Whether x beats y: f(x) rounded to double against f(y) unrounded.
 bool cmp(int x, int y);
 // Node k's winner from its children's, by the cached keys.

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "cli/messages.hpp"
+#include "cli/output.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
@@ -19,38 +21,37 @@ int ____Case;  // carried, never used
 
 namespace {
 
-[[gnu::format(printf, 2, 3)]] int fail(std::FILE* err, const char* fmt, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::fputs("vision: ", err);
-    std::vfprintf(err, fmt, args);
-    std::fputc('\n', err);
-    va_end(args);
-  }
-  return 1;
-}
+constexpr cli::Messages kSay{"vision", kInputName};
 
-// A failed read of the input file: names the file, the number being read
-// (`what`) and the system's reason, `error` being errno saved at the failure.
-[[gnu::format(printf, 3, 4)]] int cannotRead(std::FILE* err, int error, const char* what, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, what);
-    std::fprintf(err, "vision: cannot read \"%s\" at ", kInputName);
-    std::vfprintf(err, what, args);
-    std::fprintf(err, ": %s\n", std::strerror(error));
-    va_end(args);
-  }
-  return 1;
-}
-
-bool writeLine(std::FILE* out, int count) {
+bool writeLine(cli::Lines& out, int count) {
   char buf[16];
   char* end = std::to_chars(buf, buf + sizeof buf - 1, count).ptr;
   *end++ = '\n';
-  const auto size = static_cast<std::size_t>(end - buf);
-  return std::fwrite(buf, 1, size, out) == size && std::fflush(out) == 0;
+  return out.put(buf, static_cast<std::size_t>(end - buf), 1);
+}
+
+// A count read as its 64-bit value and taken to 32 bits as the reader's
+// wrap-around takes it, so that a refusal can say what was written.
+struct Count {
+  std::uint64_t read;  // the number written, modulo 2^64
+  std::int32_t value;  // what it is at 32 bits
+  bool wrapped() const { return read > 0x7FFFFFFFu; }
+};
+
+bool readCount(Count& c, std::FILE* in) {
+  std::int64_t v = 0;
+  if (!readInt(v, in)) return false;
+  c.read = static_cast<std::uint64_t>(v);
+  c.value = static_cast<std::int32_t>(v);  // modular since C++20
+  return true;
+}
+
+// "the number of positions is 200000" or, when it wrapped around, "the
+// number of positions 4294967295 wraps around to -1 at 32 bits".
+std::string describe(const char* what, const Count& c) {
+  if (!c.wrapped()) return std::string(what) + " is " + std::to_string(c.value);
+  return std::string(what) + " " + std::to_string(c.read) + " wraps around to " +
+         std::to_string(c.value) + " at 32 bits";
 }
 
 }  // namespace
@@ -67,35 +68,41 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   // A read error ends a number as the end of input does; the stream's error
   // indicator, tested after every number while errno still holds the
   // reason, tells them apart. The number it cut off is never used.
-  std::int32_t count = 0;
-  bool got = readInt(count, in);
-  if (ferror_unlocked(in)) return cannotRead(err, errno, "the number of positions");
-  if (!got) return fail(err, "the input is empty: expected the number of positions");
+  Count count{};
+  bool got = readCount(count, in);
+  if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "the number of positions");
+  if (!got) return kSay.fail(err, "the input is empty: expected the number of positions");
   // Refused before any array is written.
-  if (count < 0 || count > kMaxN)
-    return fail(err, "the number of positions is %d; it must be 0 to %d", count, kMaxN);
-  n = count;
+  if (count.value < 0 || count.value > kMaxN)
+    return kSay.fail(err, "%s; it must be 0 to %d",
+                     describe("the number of positions", count).c_str(), kMaxN);
+  n = count.value;
   for (int i = 1; i <= n; ++i) {
     got = readInt(A[i], in);
-    if (ferror_unlocked(in)) return cannotRead(err, errno, "height %d of %d", i, n);
-    if (!got) return fail(err, "the input ends after %d of %d heights", i - 1, n);
+    if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "height %d of %d", i, n);
+    if (!got) return kSay.fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
   eliminate();
   sortThresholds();
 
-  std::int32_t q = 0;
-  got = readInt(q, in);
-  if (ferror_unlocked(in)) return cannotRead(err, errno, "the number of queries");
-  if (!got) return fail(err, "the input ends before the number of queries");
-  if (q < 0) return fail(err, "the number of queries is %d; it must be 0 or more", q);
+  Count queries{};
+  got = readCount(queries, in);
+  if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "the number of queries");
+  if (!got) return kSay.fail(err, "the input ends before the number of queries");
+  if (queries.value < 0)
+    return kSay.fail(err, "%s; it must be 0 or more",
+                     describe("the number of queries", queries).c_str());
+  const std::int32_t q = queries.value;
+  cli::Lines lines(out);
   for (std::int32_t i = 0; i < q; ++i) {
     std::int64_t x = 0;
     got = readInt(x, in);
-    if (ferror_unlocked(in)) return cannotRead(err, errno, "query %d of %d", i + 1, q);
-    if (!got) return fail(err, "the input ends after %d of %d queries", i, q);
-    if (!writeLine(out, countBelow(x)))
-      return fail(err, "cannot write answer %d of %d: %s", i + 1, q, std::strerror(errno));
+    if (ferror_unlocked(in)) return kSay.cannotRead(err, errno, "query %d of %d", i + 1, q);
+    if (!got) return kSay.fail(err, "the input ends after %d of %d queries", i, q);
+    if (!writeLine(lines, countBelow(x)))
+      return kSay.fail(err, "cannot write answer %d of %d to \"%s\": %s; %s", i + 1, q, kOutputName,
+                       lines.reason(), lines.holds("answer", "answers").c_str());
   }
   return 0;
 }

@@ -16,6 +16,8 @@ namespace vision {
 
 // The input file that main() opens and run()'s messages name.
 inline constexpr const char* kInputName = "vision05.in";
+// The output file that main() opens and run()'s write failures name.
+inline constexpr const char* kOutputName = "vision05.out";
 
 extern int ____Case;  // carried, never used; 0
 
@@ -29,7 +31,8 @@ void reset();
 // `out`. On bad input, a failed read of `in` (never taken for its end; no
 // answer is written from a number the failure cut off) or a failed write it
 // writes one line to `err` (when not null) and returns 1; answers already
-// written stay. Returns 0 otherwise.
+// written stay, and after a failed write `out`, when a regular file, is cut
+// back to the whole lines written. Returns 0 otherwise.
 int run(std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace vision

@@ -1,5 +1,5 @@
 // The conic run over 1,000,000 tests with the buffered scanner against the
-// same run reading with fscanf (reference/conic_fscanf.hpp), on three inputs:
+// same run reading with fscanf (testing/conic_fscanf.hpp), on three inputs:
 // small integers, a mix like the examples and 17-digit values; and the
 // scanner's reading alone against its floor (the same bytes read and split at
 // white space only). Prints figures; checks only that both runs answer alike.
@@ -20,7 +20,7 @@
 
 #include "conic/conic.hpp"
 #include "conic/scanner.hpp"
-#include "reference/conic_fscanf.hpp"
+#include "testing/conic_fscanf.hpp"
 
 namespace {
 
@@ -154,7 +154,8 @@ void measure(const char* name, std::string (*number)(Gen&)) {
   for (int round = 0; round < kRounds; ++round) {
     timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, in,
             scanner);
-    timeRun([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::reference::run(i, o, e); },
+    timeRun([](std::FILE* i, std::FILE* o,
+               std::FILE* e) { return testing_support::conic_fscanf::run(i, o, e); },
             in, fscanf);
     bestScan = std::min(bestScan, scanAll(in, sum));
     bestSplit = std::min(bestSplit, splitAll(in, tokens));

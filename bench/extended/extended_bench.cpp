@@ -1,6 +1,9 @@
 // Cost of the software extended type against native x87 on this machine:
-// whole capacity runs of vision and conic built both ways (same inputs, runs
-// alternated, answers compared), then the cost per operation.
+// whole runs of vision (its capacity input) and conic (1,000,000 tests of
+// small integers, of integers up to 1e5, of 17-digit values and of a mix)
+// built both ways (same inputs, runs alternated, medians, answers compared),
+// then the cost per operation, and of conic's exact shortcuts against the full
+// software chain.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "conic/fast.hpp"
+#include "conic/invariants.hpp"
 #include "toolkit/extended.hpp"
 
 namespace {
@@ -23,6 +28,7 @@ namespace {
 using EXT::Float80;
 
 constexpr int kRounds = 5;
+constexpr int kWholeRounds = 7;
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -54,10 +60,16 @@ double runIn(const std::string& exe, const std::string& dir) {
 }
 
 struct Pair {
-  double native = 1e300, soft = 1e300;
+  double native = 0, soft = 0;
 };
 
-// Best of kRounds for each build, alternating; the answers of both must agree.
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The median of kWholeRounds runs of each build, alternating (the machine may
+// be shared); the answers of both must agree.
 Pair wholeRuns(const char* name, const std::string& input, const char* infile, const char* outfile,
                const std::string& native, const std::string& soft) {
   char tmpl[] = "/tmp/extended-bench-XXXXXX";
@@ -67,12 +79,12 @@ Pair wholeRuns(const char* name, const std::string& input, const char* infile, c
     std::ofstream f(dir + "/" + infile, std::ios::binary);
     f << input;
   }
-  Pair best;
+  std::vector<double> times[2];
   std::string answers[2];
-  for (int round = 0; round < kRounds; ++round) {
-    best.native = std::min(best.native, runIn(native, dir));
+  for (int round = 0; round < kWholeRounds; ++round) {
+    times[0].push_back(runIn(native, dir));
     answers[0] = slurp(dir + "/" + outfile);
-    best.soft = std::min(best.soft, runIn(soft, dir));
+    times[1].push_back(runIn(soft, dir));
     answers[1] = slurp(dir + "/" + outfile);
     if (answers[0] != answers[1]) {
       std::fprintf(stderr, "extended_bench: %s answers differ between the builds\n", name);
@@ -82,7 +94,7 @@ Pair wholeRuns(const char* name, const std::string& input, const char* infile, c
   std::remove((dir + "/" + infile).c_str());
   std::remove((dir + "/" + outfile).c_str());
   rmdir(dir.c_str());
-  return best;
+  return Pair{median(times[0]), median(times[1])};
 }
 
 // The capacity inputs of scripts/capacity, with this generator.
@@ -112,6 +124,54 @@ std::string conicCapacity(std::mt19937_64& g) {
     }
   }
   return s;
+}
+
+// 1,000,000 conic tests of numbers from `number`; every other test's second
+// conic is written as its first, so every comparison runs too.
+template <class Number>
+std::string conicTests(std::mt19937_64& g, Number number) {
+  std::string s = "1000000\n";
+  std::string first[6];
+  for (int t = 0; t < 1000000; ++t) {
+    for (std::string& x : first) x = number(g);
+    for (int k = 0; k < 12; ++k) {
+      s += k < 6 || t % 2 == 0 ? first[k % 6] : number(g);
+      s += k == 11 ? '\n' : ' ';
+    }
+  }
+  return s;
+}
+
+std::string upTo1e5(std::mt19937_64& g) {
+  return std::to_string(static_cast<long>(g() % 200001) - 100000);
+}
+
+std::string digits17(std::mt19937_64& g) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.17g", (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200);
+  return b;
+}
+
+// Integers, quarters, 6 to 17 significant digits, exponents, signs.
+std::string mixed(std::mt19937_64& g) {
+  char b[64];
+  switch (g() % 6) {
+    case 0:
+    case 1:
+      return std::to_string(static_cast<int>(g() % 201) - 100);
+    case 2:
+      std::snprintf(b, sizeof b, "%g", (static_cast<double>(g() % 401) - 200) / 4);
+      break;
+    case 3:
+    case 4:
+      std::snprintf(b, sizeof b, "%.*g", static_cast<int>(6 + g() % 12),
+                    (static_cast<double>(g() % 2000001) - 1000000) / 997);
+      break;
+    default:
+      std::snprintf(b, sizeof b, "%.4e", (static_cast<double>(g() % 20001) - 10000) * 1e-7);
+      break;
+  }
+  return b;
 }
 
 // --- per operation ----------------------------------------------------------
@@ -194,18 +254,59 @@ Costs<T> measure() {
   return c;
 }
 
+// conic's invariants per conic (stored coefficients as the program holds
+// them): a fast path of conic/fast.hpp against the full software chain.
+std::vector<conic::Conic> conics(bool integers) {
+  std::mt19937_64 g(17);
+  std::vector<conic::Conic> cs(kLen);
+  for (conic::Conic& c : cs) {
+    double x[6];
+    for (double& v : x)
+      v = integers ? static_cast<double>(static_cast<int>(g() % 19) - 9)
+                   : (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200;
+    c = {x[0], x[1] * 0.5, x[2], x[3] * 0.5, x[4] * 0.5, x[5], 0, 0, 0};
+  }
+  return cs;
+}
+
+template <class Chain>
+double nsPerConic(const std::vector<conic::Conic>& cs, Chain chain) {
+  double best = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    const double t0 = now();
+    std::uint64_t acc = 0;
+    for (int rep = 0; rep < kReps / 8; ++rep)
+      for (const conic::Conic& c : cs) {
+        conic::InvariantsOf<Float80> v{};
+        chain(c, v);
+        acc += v.trace.significand() ^ v.det2.significand() ^ v.det3.significand();
+      }
+    sinkI = static_cast<int>(acc);
+    best = std::min(best, now() - t0);
+  }
+  return best / (static_cast<double>(cs.size()) * (kReps / 8)) * 1e9;
+}
+
 }  // namespace
 
 int main() {
   std::mt19937_64 g(20261222);
   const Pair vision = wholeRuns("vision", visionCapacity(g), "vision05.in", "vision05.out",
                                 VISION_NATIVE, VISION_SOFT);
-  const Pair conic =
-      wholeRuns("conic", conicCapacity(g), "conic03.in", "conic03.out", CONIC_NATIVE, CONIC_SOFT);
+  auto conicRun = [](const char* name, const std::string& input) {
+    return wholeRuns(name, input, "conic03.in", "conic03.out", CONIC_NATIVE, CONIC_SOFT);
+  };
+  const Pair conic = conicRun("conic", conicCapacity(g));
+  const Pair conic1e5 = conicRun("conic, integers up to 1e5", conicTests(g, upTo1e5));
+  const Pair conic17 = conicRun("conic, 17 digits", conicTests(g, digits17));
+  const Pair conicMix = conicRun("conic, the mix", conicTests(g, mixed));
   const Costs<long double> n = measure<long double>();
   const Costs<Float80> s = measure<Float80>();
 
-  std::printf("software extended type against native x87 (best of %d, runs alternated)\n", kRounds);
+  std::printf(
+      "software extended type against native x87 (whole runs: median of %d, alternated; "
+      "per operation: best of %d)\n",
+      kWholeRounds, kRounds);
   std::printf("%-40s %12s %12s %8s\n", "figure", "software", "native", "ratio");
   auto row = [](const char* program, const char* figure, double soft, double native,
                 const char* unit) {
@@ -216,6 +317,12 @@ int main() {
   };
   row("vision", "whole capacity run, software type", vision.soft * 1e3, vision.native * 1e3, "ms");
   row("conic", "whole capacity run, software type", conic.soft * 1e3, conic.native * 1e3, "ms");
+  row("conic", "whole run, integers up to 1e5, software type", conic1e5.soft * 1e3,
+      conic1e5.native * 1e3, "ms");
+  row("conic", "whole run, 17 digits, software type", conic17.soft * 1e3, conic17.native * 1e3,
+      "ms");
+  row("conic", "whole run, the mix, software type", conicMix.soft * 1e3, conicMix.native * 1e3,
+      "ms");
   row("extended", "a + b", s.add, n.add, "ns/op");
   row("extended", "a * b", s.mul, n.mul, "ns/op");
   row("extended", "a / b", s.div, n.div, "ns/op");
@@ -223,5 +330,24 @@ int main() {
   row("extended", "widening a double", s.fromDouble, n.fromDouble, "ns/op");
   row("extended", "a < b", s.less, n.less, "ns/op");
   row("extended", "vision threshold (* / + rounded)", s.threshold, n.threshold, "ns/op");
+
+  const auto full = [](const conic::Conic& c, conic::InvariantsOf<Float80>& v) {
+    v = conic::invariants<Float80>(c);
+  };
+  const std::vector<conic::Conic> small = conics(true), digits = conics(false);
+  const double fullSmall = nsPerConic(small, full), fullDigits = nsPerConic(digits, full);
+  const double integerPath = nsPerConic(small, [](const conic::Conic& c, auto& v) {
+    if (!conic::fast::integers(c, v)) std::exit(1);
+  });
+  const double normalPath = nsPerConic(digits, [](const conic::Conic& c, auto& v) {
+    if (!conic::fast::normals(c, v)) std::exit(1);
+  });
+  auto pathRow = [](const char* figure, double path, double chain) {
+    std::printf("%-40s %9.4g ns/conic %9.4g ns/conic %7.2fx\n", figure, path, chain, path / chain);
+    std::printf("REPORT\tconic\t%s\t%.6g\t%.6g\tns/conic\tthe full software chain\n", figure, path,
+                chain);
+  };
+  pathRow("invariants, integer path (small integers)", integerPath, fullSmall);
+  pathRow("invariants, normal path (17 digits)", normalPath, fullDigits);
   return 0;
 }

@@ -34,7 +34,7 @@
 
 #include "motif/motif.hpp"
 #include "reference/motif.hpp"
-#include "reference/stream.hpp"
+#include "testing/stream.hpp"
 
 namespace {
 
@@ -141,8 +141,8 @@ void setAnswer(Measure& m, const char* line) {
 
 Measure runMotif(const Case& c, const std::string& input, std::int64_t last_entries) {
   Measure m;
-  reference::Input in(input);
-  reference::Capture out;
+  testing_support::Input in(input);
+  testing_support::Capture out;
   motif::reset();
   const auto start = std::chrono::steady_clock::now();
   const int status = motif::run(in.get(), out.get(), stderr);
@@ -158,7 +158,7 @@ Measure runMotif(const Case& c, const std::string& input, std::int64_t last_entr
 // The baseline: the literal two-table programme of the reference layer.
 Measure runPlain(const std::string& input) {
   Measure m;
-  reference::Input in(input);
+  testing_support::Input in(input);
   const auto start = std::chrono::steady_clock::now();
   const reference::motif::Result r = reference::motif::Programme().run(in.get());
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Compiles each one-file program with nothing but a judge's flags
 (`-std=c++20 -O2`) under every compiler given, then runs it beside the
-CMake-built program on the bundled example, the capacity input and generated
-stress inputs: output file, standard output, standard error and exit status
-must be byte-identical.
+CMake-built program on the bundled example (also with --help, --version and
+refused arguments), the capacity input and generated stress inputs: output
+file, standard output, standard error and exit status must be byte-identical.
+A bundle above a judge's 64 KiB is refused.
 
   compare_bundles.py --bundles DIR --examples DIR --cxx g++ --cxx clang++
                      --program vision=PATH ... [--stress N] [--seed S]
@@ -21,19 +22,29 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from workloads import CAPACITY, FILES, STRESS  # noqa: E402
 
 JUDGE_FLAGS = ["-std=c++20", "-O2"]
+JUDGE_LIMIT = 64 * 1024  # bytes of source a judge takes
 
 
-def run(exe, program, data, scratch):
+# Command lines beside the plain run: help, version and the refusals.
+ARGUMENTS = [["--help"], ["--version"], ["-h"], ["--help", "--version"]]
+
+
+def run(exe, program, data, scratch, arguments=()):
     infile, outfile = FILES[program]
     with tempfile.TemporaryDirectory(dir=scratch) as d:
         with open(os.path.join(d, infile), "wb") as f:
             f.write(data)
-        p = subprocess.run([exe], cwd=d, capture_output=True, timeout=600)
+        p = subprocess.run([exe, *arguments], cwd=d, capture_output=True, timeout=600)
+        stdout = p.stdout
+        if list(arguments) == ["--version"]:
+            # The extended type is the build's own: a build that forces the
+            # software type (test-soft) says so, a judge's build does not.
+            stdout = stdout.replace(b"software, EXT::Float80", b"native, long double")
         written = None
         if outfile is not None and os.path.exists(os.path.join(d, outfile)):
             with open(os.path.join(d, outfile), "rb") as f:
                 written = f.read()
-        return p.returncode, written, p.stdout, p.stderr
+        return p.returncode, written, stdout, p.stderr
 
 
 def compile_bundle(cxx, source, exe):
@@ -70,6 +81,9 @@ def main():
                 sys.exit(f"{program}.cpp: the first line does not name the commit")
             if '#include "' in text:
                 sys.exit(f"{program}.cpp: a project include is left in")
+            size = len(text.encode("utf-8"))
+            if size > JUDGE_LIMIT:
+                sys.exit(f"{program}.cpp: {size} bytes, above a judge's limit of {JUDGE_LIMIT}")
         exes = {}
         jobs = {}
         for program in built:
@@ -90,12 +104,16 @@ def main():
             for i in range(args.stress):
                 inputs.append((f"stress {i}", STRESS[program](rng).encode("latin-1")))
 
+            for a in ARGUMENTS:
+                inputs.append((f"the example with {' '.join(a)}", inputs[0][1], a))
+
             def compare(item):
-                name, data = item
-                want = run(reference, program, data, scratch)
+                name, data, *arguments = item
+                arguments = arguments[0] if arguments else ()
+                want = run(reference, program, data, scratch, arguments)
                 bad = []
                 for cxx in args.cxx:
-                    got = run(exes[(program, cxx)], program, data, scratch)
+                    got = run(exes[(program, cxx)], program, data, scratch, arguments)
                     if got != want:
                         bad.append(f"{program} bundle ({cxx}) differs on {name} "
                                    f"({len(data)} bytes, first {data[:80]!r}):\n"

@@ -38,6 +38,13 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
+    # Comment lines are left out; a raw string literal keeps its lines whole.
+    ("comment lines dropped, raw strings kept",
+     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
+                  'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
+                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
+     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
@@ -61,6 +68,52 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "main.cpp"], ("ok", "2 3\n")),
+    # A header inlined inside a source with renames keeps its own names: the
+    # member get() is main's too.
+    ("renames undone while a header is inlined",
+     {"a.cpp": 'static int get() { return 1; }\nint a() { return get(); }\n',
+      "b.cpp": 'static int get() { return 2; }\n#include "lib/box.hpp"\nint b() { return get(); }\n',
+      "lib/box.hpp": '#pragma once\nstruct Box { int get() const { return 3; } };\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/box.hpp"\nint a(); int b();\n'
+                  'int main() { std::printf("%d %d %d\\n", a(), b(), Box().get()); }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("ok", "1 2 3\n")),
+    ("a project include after a closed conditional",
+     {"main.cpp": '#include <cstdio>\n#ifdef NOTHING\n#endif\n#include "lib/util.hpp"\n'
+                  'int main() { std::printf("%d\\n", twice(4)); }\n'},
+     ["main.cpp"], ("ok", "8\n")),
+    # As the compiler does: lib/deep.hpp's "util.hpp" is lib/util.hpp.
+    ("a quoted include taken beside the including file before the root",
+     {"util.hpp": '#pragma once\ninline int twice(int x) { return 3 * x; }\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/deep.hpp"\n'
+                  'int main() { std::printf("%d\\n", four(1)); }\n'},
+     ["main.cpp"], ("ok", "4\n")),
+    # The rename's #undef follows b.cpp's last line.
+    ("a source without a last line break, with renames",
+     {"a.cpp": 'static int counter = 5;\nint a() { return counter; }\n',
+      "b.cpp": 'static int counter = 7;\nint b() { return counter; }',
+      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
+                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 7\n")),
+    ("a macro undefined before the next source",
+     {"a.cpp": '#define LIMIT 3\nint a() { return LIMIT; }\n#undef LIMIT\n',
+      "main.cpp": '#include <cstdio>\nint a();\nint main() { std::printf("%d\\n", a()); }\n'},
+     ["a.cpp", "main.cpp"], ("ok", "3\n")),
+    # Compilers leave unused static inline functions out of the object unless
+    # asked; in one unit the two would be one function defined twice.
+    ("same unused static inline function in two sources",
+     {"a.cpp": 'static inline int helper() { return 1; }\nint a() { return 1; }\n',
+      "b.cpp": 'static inline int helper() { return 2; }\nint b() { return 2; }\n',
+      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
+                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("ok", "1 2\n")),
+    # The rename would reach v::value() too.
+    ("a renamed name also used qualified, for another entity",
+     {"lib/v.hpp": '#pragma once\nnamespace v { inline int value() { return 10; } }\n',
+      "a.cpp": 'static int value() { return 1; }\nint a() { return value(); }\n',
+      "b.cpp": '#include "lib/v.hpp"\nstatic int value() { return 2; }\n'
+               'int b() { return value() + v::value(); }\n',
+      "main.cpp": 'int a(); int b();\nint main() { return a() + b() - 13; }\n'},
+     ["a.cpp", "b.cpp", "main.cpp"], ("refused", "b.cpp:3: value")),
     ("a circular include",
      {"lib/x.hpp": '#include "y.hpp"\n', "lib/y.hpp": '#include "x.hpp"\n',
       "main.cpp": '#include "lib/x.hpp"\nint main() {}\n'},
@@ -96,6 +149,8 @@ def main():
                 problems.append("a benchmark-only branch is left")
             if '#include "' in text:
                 problems.append("a quoted include is left")
+            if "// dropped" in text:
+                problems.append("a comment line is left")
             if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
                 problems.append("a header or a system include appears twice")
             exe = os.path.join(root, "p")

@@ -1,45 +1,28 @@
+// The invariants, the verdict and the globals (conic/conic.cpp): worked
+// values, the fixed order of operations, rounding and tolerance, and motions
+// of random conics.
 #include "conic/conic.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "program_runner.hpp"
-#include "reference/stream.hpp"
+#include "conic_harness.hpp"
 
 namespace {
 
 using conic::C1;
 using conic::C2;
-
-// Coefficients of x^2, xy, y^2, x, y and the constant, as in the input.
-using Equation = std::array<double, 6>;
-
-using Outcome = reference::Outcome;
-
-// run() in-process on the given input, from the state of a fresh program.
-Outcome runOn(const std::string& input) {
-  conic::reset();
-  return reference::runOn(
-      [](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, input);
-}
-
-void load(conic::Conic& c, const Equation& e) {
-  c.a11 = e[0];
-  c.a12 = e[1];
-  c.a22 = e[2];
-  c.a13 = e[3];
-  c.a23 = e[4];
-  c.a33 = e[5];
-}
+using conic_test::Equation;
+using conic_test::load;
+using conic_test::Outcome;
+using conic_test::runOn;
 
 // One test's verdict through the library routines, without the text layer.
 bool congruentEquations(const Equation& first, const Equation& second) {
@@ -48,28 +31,6 @@ bool congruentEquations(const Equation& first, const Equation& second) {
   load(C2, second);
   const conic::Invariants v = conic::prepare(C2);
   return conic::congruent(C1, v);
-}
-
-std::string lines(const std::string& verdicts) {
-  std::string s;
-  for (char v : verdicts) (s += v) += '\n';
-  return s;
-}
-
-const char* const kWorkedExample =
-    "3\n"
-    "1 0 1 0 0 -1\n1 0 1 -4 -6 12\n"
-    "1 0 4 0 0 -4\n2.5 3 2.5 0 0 -4\n"
-    "1 0 1 0 0 -1\n2 0 2 0 0 -2\n";
-
-TEST(ConicProgram, WorkedExampleEndToEnd) {
-  testing_support::TempDir dir;
-  dir.write("conic03.in", kWorkedExample);
-  const auto r = testing_support::runProgram(CONIC_PATH, dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(dir.read("conic03.out"), "Y\nY\nN\n");
 }
 
 TEST(ConicInvariants, HalvingAndTheThreeInvariantsOfTheWorkedExample) {
@@ -151,7 +112,7 @@ TEST(ConicVerdict, TableOfCases) {
     const Outcome o = runOn(std::string("1\n") + c.test);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.out, lines(std::string(1, c.verdict)));
+    EXPECT_EQ(o.out, conic_test::lines(std::string(1, c.verdict)));
   }
 }
 
@@ -252,164 +213,6 @@ TEST(ConicProperty, MotionsKeepTheVerdictYAndScalingGivesN) {
     for (double& v : scaled) v *= k;
     SCOPED_TRACE("scaled by " + std::to_string(k));
     ASSERT_FALSE(congruentEquations(e, scaled));
-  }
-}
-
-TEST(ConicInput, CountZeroWritesNothing) {
-  const Outcome o = runOn("0\n1 0 1 0 0 -1\n");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "");
-}
-
-TEST(ConicInput, BadCountRunsNoTest) {
-  for (const char* input : {"", "  \n", "x 1 0 1 0 0 -1 1 0 1 0 0 -1", "-1\n", "-2147483648"}) {
-    SCOPED_TRACE(std::string("input: ") + input);
-    const Outcome o = runOn(input);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err.rfind("conic: ", 0), 0u) << o.err;
-    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
-  }
-}
-
-// After a failed read the fields stand as they were, with the xy, x and y
-// coefficients halved once more per test; every test still gets its line.
-TEST(ConicInput, FailedReadsKeepTheFieldsAndEndWithStatus1) {
-  struct Case {
-    const char* name;
-    const char* input;
-    const char* verdicts;
-    const char* where;  // part of the message
-  };
-  const std::vector<Case> cases = {
-      // Test 2 halves C2's x and y terms again: -1 and -1.5, det3 8.75.
-      {"input ends after the first test", "2\n1 0 1 0 0 -1\n1 0 1 -4 -6 12\n", "YN",
-       "number 1 of test 2 of 2"},
-      // C2's y term, -3 after test 1, is halved again to -1.5: det3 5.75.
-      // Without the halving again test 2 would be "Y" too.
-      {"input ends inside the second conic", "2 1 0 1 0 0 -1 1 0 1 -4 -6 12 1 0 1 0 0 -1 1 0 1 -4",
-       "YN", "number 11 of test 2 of 2"},
-      // a33 of C1 keeps its initial 0; C2 keeps all zeros: trace 2 against 0.
-      {"a word instead of a number", "1\n1 0 1 0 0 x 1 0 1 0 0 -1\n", "N",
-       "number 6 of test 1 of 1 is not a number"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome o = runOn(c.input);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out, lines(c.verdicts));
-    EXPECT_NE(o.err.find(c.where), std::string::npos) << o.err;
-    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
-  }
-}
-
-// The verdicts a run gives once no read succeeds any more: each test halves
-// the three fields again and compares, from the state the last reads left.
-std::string verdictsWithoutReads(const Equation& first, const Equation& second, int tests) {
-  load(C1, first);
-  load(C2, second);
-  std::string v;
-  for (int i = 0; i < tests; ++i) {
-    conic::prepare(C1);
-    const conic::Invariants s = conic::prepare(C2);
-    v += conic::congruent(C1, s) ? 'Y' : 'N';
-  }
-  return v;
-}
-
-// A large count over a short input: the lines written match test-by-test
-// halving. A y term of 1e300 halves to below 3e-5 (where the verdict turns to
-// "Y") only after about a thousand tests, and to nothing after about two
-// thousand, while the other conic is settled from the start.
-TEST(ConicInput, LargeCountOverShortInputMatchesTestByTestHalving) {
-  const int count = 50000;
-  const Equation settled = {1, 0, 1, 0, 0, -1};
-  const Equation fading = {1, 0, 1, 0, 1e300, -1};
-  struct Case {
-    const char* numbers;
-    Equation first, second;
-  };
-  const Case cases[] = {{"1 0 1 0 1e300 -1  1 0 1 0 0 -1", fading, settled},
-                        {"1 0 1 0 0 -1  1 0 1 0 1e300 -1", settled, fading}};
-  for (const Case& c : cases) {
-    const std::string want = lines(verdictsWithoutReads(c.first, c.second, count));
-    ASSERT_GT(want.rfind('N'), 2u * 900);
-    ASSERT_EQ(want[want.size() - 2], 'Y');
-    // Ending at the end of input, and stuck before a word that is no number.
-    for (const std::string& tail : {std::string("\n"), std::string(" x y\n")}) {
-      SCOPED_TRACE(std::string(c.numbers) + ", then \"" + tail + "\"");
-      const Outcome o = runOn(std::to_string(count) + "\n" + c.numbers + tail);
-      EXPECT_EQ(o.status, 1);
-      ASSERT_EQ(o.out.size(), want.size());
-      const auto diff = std::mismatch(o.out.begin(), o.out.end(), want.begin()).first;
-      EXPECT_TRUE(diff == o.out.end())
-          << "first difference at line " << (diff - o.out.begin()) / 2 + 1;
-    }
-  }
-}
-
-// Repeated tests leave C1 and C2 as they found them; the tests after them are
-// read all the same.
-TEST(ConicInput, RepeatedTestsDoNotHideTheNextOnes) {
-  const Outcome o = runOn(
-      "4\n0 0 0 0 0 0  0 0 0 0 0 0\n0 0 0 0 0 0  0 0 0 0 0 0\n"
-      "1 0 1 0 0 -1  2 0 2 0 0 -2\n1 0 1 0 0 -1  1 0 1 -4 -6 12\n");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, "Y\nY\nN\nY\n");
-}
-
-TEST(ConicOutput, FailedWriteIsReported) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  reference::Input in(kWorkedExample);
-  reference::Capture err;
-  conic::reset();
-  EXPECT_EQ(conic::run(in.get(), full, err.get()), 1);
-  EXPECT_NE(err.text().find("cannot write"), std::string::npos);
-  std::fclose(full);
-}
-
-TEST(ConicProgram, FilesThatCannotBeOpenedAreNamed) {
-  {
-    testing_support::TempDir dir;
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"conic03.in\""), std::string::npos) << r.err;
-    EXPECT_FALSE(dir.exists("conic03.out"));
-  }
-  {
-    testing_support::TempDir dir;
-    dir.write("conic03.in", kWorkedExample);
-    std::filesystem::create_directory(dir.path() / "conic03.out");
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"conic03.out\""), std::string::npos) << r.err;
-  }
-  {
-    // Writes go to a full device: the loss shows when the output is flushed.
-    testing_support::TempDir dir;
-    dir.write("conic03.in", kWorkedExample);
-    std::filesystem::create_symlink("/dev/full", dir.path() / "conic03.out");
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
-  }
-}
-
-TEST(ConicProgram, BadInputEndToEnd) {
-  struct Case {
-    const char* input;
-    const char* out;
-  };
-  for (const Case& c : {Case{"-3\n", ""}, Case{"2\n1 0 1 0 0 -1\n1 0 1 -4 -6 12\n", "Y\nN\n"}}) {
-    SCOPED_TRACE(std::string("input: ") + c.input);
-    testing_support::TempDir dir;
-    dir.write("conic03.in", c.input);
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("conic: ", 0), 0u) << r.err;
-    EXPECT_EQ(dir.read("conic03.out"), c.out);
   }
 }
 

@@ -1,8 +1,10 @@
 // Read errors, counts beyond int, inputs that cannot be read and failed
 // writes: each ends the run with status 1 and a message that says only what
 // is true, the verdicts already written kept.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,39 +12,21 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "conic/conic.hpp"
-#include "failing_stream.hpp"
-#include "program_runner.hpp"
+#include "conic_harness.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/program_runner.hpp"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-  return s;
-}
+using testing_support::contents;
+using testing_support::Outcome;
 
 // run() on `input` read through a stream that fails with EIO at `failAt`.
 Outcome runFailingAt(const std::string& input, std::size_t failAt) {
-  std::FILE* in = testing_support::failingInput(input, failAt, /*once=*/false);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  conic::reset();
-  const int status = conic::run(in, out, err);
-  Outcome o{status, slurp(out), slurp(err)};
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return o;
+  return conic_test::kConic.onStream(testing_support::failingInput(input, failAt, /*once=*/false));
 }
 
 const std::string kExample =
@@ -111,6 +95,15 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
       {"99999999999999999999", "\"99999999999999999999\" is out of range"},
       {digits30, "\"" + digits30 + "\" is out of range"},
       {"-" + digits60, "\"-" + digits60.substr(0, 39) + "...\" (61 characters) is out"},
+      // Forty characters are quoted whole, forty-one are cut.
+      {digits60.substr(0, 40), std::string(1, '"').append(digits60, 0, 40) + "\" is out"},
+      {std::string("-").append(digits60, 0, 39),
+       std::string("\"-").append(digits60, 0, 39) + "\" is out"},
+      {digits60.substr(0, 41),
+       std::string(1, '"').append(digits60, 0, 40) + "...\" (41 characters) is out"},
+      {"-" + digits30 + "123456789", "\"-" + digits30 + "123456789\" is out"},
+      {std::string(1000000, '0') + "4294967297",
+       "\"0...4294967297\" (1000010 characters: 1000000 zeros, then 10 digits) is out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -121,7 +114,7 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
     std::rewind(in);
     conic::reset();
     EXPECT_EQ(conic::run(in, out, err), 1);
-    const std::string message = slurp(err);
+    const std::string message = contents(err);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
     std::fclose(in);
@@ -131,38 +124,30 @@ TEST(ConicCount, AtAndBeyondTheLimitsOfInt) {
 }
 
 TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
-  // 100,000 tests over one test's numbers: the rest repeat its verdict.
+  // 100,000 tests over one test's numbers: the rest repeat its verdict, in
+  // chunks of 32768 lines, each written and flushed whole.
   const std::string input = "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n";
-  for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
-                                  std::size_t{70001}, std::size_t{150000}}) {
-    SCOPED_TRACE("bytes taken: " + std::to_string(limit));
+  struct Case {
+    std::size_t limit;  // bytes the output takes
+    int whole;          // verdicts in the chunks that went out whole
+  };
+  const Case cases[] = {{0, 0},         {1, 0},         {65535, 0},
+                        {65536, 32768}, {70001, 32768}, {150000, 65536}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bytes taken: " + std::to_string(c.limit));
     std::string written;
-    std::FILE* out = testing_support::failingOutput(&written, limit);
-    std::FILE* in = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::fputs(input.c_str(), in);
-    std::rewind(in);
-    conic::reset();
-    EXPECT_EQ(conic::run(in, out, err), 1);
-    const std::string message = slurp(err);
+    std::FILE* out = testing_support::failingOutput(&written, c.limit);
+    const Outcome o = conic_test::kConic.onStream(testing_support::openBytes(input), out);
     std::fclose(out);
-    std::fclose(in);
-    std::fclose(err);
-    EXPECT_EQ(message.rfind("conic: cannot write the verdicts to \"conic03.out\": No space left "
-                            "on device; ",
-                            0),
-              0u)
-        << message;
-    long long claimed = 0;
-    const std::size_t at = message.find("the first ");
-    if (at != std::string::npos) {
-      claimed = std::stoll(message.substr(at + 10));
-      EXPECT_NE(message.find(" of 100000 were written\n"), std::string::npos) << message;
-    } else {
-      EXPECT_NE(message.find("none of the 100000 was written\n"), std::string::npos) << message;
-    }
-    EXPECT_LE(2 * claimed, static_cast<long long>(written.size()));
-    EXPECT_EQ(written.size(), limit);
+    EXPECT_EQ(o.status, 1);
+    // Not a file: nothing can be cut back, and the message says so.
+    EXPECT_EQ(o.err,
+              "conic: cannot write the verdicts to \"conic03.out\": No space left on device; " +
+                  std::to_string(c.whole) +
+                  " verdicts were written whole before it; the output is not a regular "
+                  "file (a pipe or a device) and cannot be cut back, so a part of the next "
+                  "may follow\n");
+    EXPECT_EQ(written.size(), c.limit);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], i % 2 == 0 ? 'Y' : '\n');
   }
 }
@@ -208,6 +193,41 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
   }
 }
 
+// A terminal's end of input (Ctrl-D) may be followed by more typing. Once the
+// end has been met nothing more is read, by the program as by glibc's fscanf
+// in the two runs it is compared with.
+TEST(ConicInput, NothingIsReadAfterTheEndOfATerminal) {
+  // The first Ctrl-D hands over the line so far, the second is the end.
+  const std::string typed =
+      std::string("2\n1 0 1 0 0 -1 1 0 1 0 0 -1") + "\x04\x04" + "1 0 1 0 0 -1 2 0 2 0 0 -2\n\x04";
+  const std::pair<const char*, const testing_support::InProcess*> runs[] = {
+      {"program", &conic_test::kConic},
+      {"fscanf", &conic_test::kFscanf},
+      {"literal", &conic_test::kLiteral}};
+  for (const auto& [name, run] : runs) {
+    SCOPED_TRACE(name);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDONLY | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave, &t), 0);
+    t.c_lflag |= ICANON;
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const Outcome o = run->onStream(fdopen(slave, "r"));
+    close(master);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Y\nY\n");  // test 2 halves the fields of test 1 again
+    EXPECT_EQ(o.err,
+              "conic: the input ends at number 1 of test 2 of 2; the fields not read kept their "
+              "previous values\n");
+  }
+}
+
 // The input is read as the scan needs it: a pipe that never ends is read
 // only as far as the count goes.
 TEST(ConicInput, AnEndlessPipeIsReadOnlyAsFarAsTheCountGoes) {
@@ -229,8 +249,8 @@ TEST(ConicInput, AnEndlessPipeIsReadOnlyAsFarAsTheCountGoes) {
   EXPECT_EQ(conic::run(in, out, err), 0);
   std::fclose(in);  // the writer now fails and stops
   writer.join();
-  EXPECT_EQ(slurp(out), "Y\nY\nY\n");
-  EXPECT_EQ(slurp(err), "");
+  EXPECT_EQ(contents(out), "Y\nY\nY\n");
+  EXPECT_EQ(contents(err), "");
   std::fclose(out);
   std::fclose(err);
 }

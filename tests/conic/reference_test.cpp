@@ -1,35 +1,21 @@
 // conic against the reference layer: the invariants bit for bit on values
-// that are not exact (where a regrouped product shows), whole runs against the
-// literal program on inputs with failed reads, the kind of failure each
-// message names, and a stuck input that must not cost a read per test.
+// that are not exact (where a regrouped product shows), and whole runs against
+// the literal program, messages and statuses included, on inputs with failed
+// reads.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "conic/conic.hpp"
-#include "random.hpp"
-#include "reference/conic.hpp"
-#include "reference/stream.hpp"
+#include "conic_harness.hpp"
+#include "testing/random.hpp"
 
 namespace {
 
-reference::Outcome runOn(const std::string& input) {
-  conic::reset();
-  return reference::runOn(
-      [](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, input);
-}
-
-reference::conic::Result literal(const std::string& input) {
-  reference::Input in(input);
-  return reference::conic::run(in.get());
-}
+using conic_test::kLiteral;
+using conic_test::runOn;
 
 // Equal values (no NaN arises from these inputs): a regrouped product differs.
 bool sameBits(EXT::Real a, EXT::Real b) { return a == b; }
@@ -62,12 +48,13 @@ TEST(ConicReference, AConicAgainstItselfCanBeN) {
   const auto got = runOn(input);
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, "N\n");
-  EXPECT_EQ(literal(input).out, "N\n");
+  EXPECT_EQ(kLiteral.onMemory(input).out, "N\n");
 }
 
 // Runs whose reads fail, some after consuming bytes ("-", "+", "0x", "1e",
 // "nan(", "inf" cut short), followed by good numbers: the literal program
-// tries every read, so every verdict and the status must agree with it.
+// tries every read, so every verdict, the status and the message must agree
+// with it.
 TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
   const std::vector<std::string> tokens = {"1", "-2.5", "0",   "3e2", "0x1p-3", "1e-9", "7",
                                            "-", "+",    "0x",  "1e",  "nan(",   "infx", "word",
@@ -83,61 +70,17 @@ TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
       input += ' ' + tokens[testing_support::below(g, bad ? tokens.size() : 7)];
     }
     const auto got = runOn(input);
-    const auto want = literal(input);
+    const auto want = kLiteral.onMemory(input);
     ASSERT_EQ(got.out, want.out) << "seed " << seed << ", input: " << input;
     ASSERT_EQ(got.status, want.status) << "seed " << seed << ", input: " << input;
+    ASSERT_EQ(got.err, want.err) << "seed " << seed << ", input: " << input;
   }
   // One consuming failure ("-"), then good numbers: the y^2 term of the first
   // conic keeps its 0 (trace 1 against 2, "N"), and the reads go on, so the
   // second test is the worked example's "Y".
   const std::string input = "2\n1 0 - 0 0 -1 1 0 1 0 0 -1\n1 0 1 0 0 -1 1 0 1 -4 -6 12\n";
   EXPECT_EQ(runOn(input).out, "N\nY\n");
-  EXPECT_EQ(literal(input).out, "N\nY\n");
-}
-
-TEST(ConicReference, TheMessageNamesTheKindOfFailure) {
-  struct Case {
-    const char* input;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"1\n1 0 1 0 0 -1 1 0 1",
-       "conic: the input ends at number 10 of test 1 of 1; the fields not read kept their "
-       "previous values\n"},
-      {"1\n1 0 1 0 0 -1 1 0 1 x",
-       "conic: number 10 of test 1 of 1 is not a number; the fields not read kept their "
-       "previous values\n"},
-      {"", "conic: the input is empty: expected the number of tests\n"},
-      {"x", "conic: the number of tests cannot be read\n"},
-  };
-  for (const Case& c : cases) {
-    const auto got = runOn(c.input);
-    EXPECT_EQ(got.status, 1) << c.input;
-    EXPECT_EQ(got.err, c.message) << c.input;
-  }
-}
-
-// Two billion tests over one test and a word: once reads can no longer change
-// anything the rest is written in bulk, in about half a second. Reading on,
-// twelve failed reads per test, would take hours; the run gets ten seconds of
-// processor time.
-TEST(ConicReference, AStuckInputIsNotReadOncePerTest) {
-  const std::string input = "2000000000\n1 0 1 0 0 -1 1 0 1 0 0 -1 word\n";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const rlimit cpu{10, 10};
-    setrlimit(RLIMIT_CPU, &cpu);
-    std::FILE* out = std::fopen("/dev/null", "w");
-    reference::Input in(input);
-    conic::reset();
-    const int status = conic::run(in.get(), out, nullptr);
-    _exit(status == 1 && std::fclose(out) == 0 ? 0 : 3);
-  }
-  int ws = 0;
-  ASSERT_EQ(waitpid(pid, &ws, 0), pid);
-  ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws);
-  EXPECT_EQ(WEXITSTATUS(ws), 0);
+  EXPECT_EQ(kLiteral.onMemory(input).out, "N\nY\n");
 }
 
 }  // namespace

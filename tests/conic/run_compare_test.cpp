@@ -1,64 +1,50 @@
-// The whole run with the scanner against the same run reading with fscanf
-// (reference/conic_fscanf.hpp): on random and odd inputs, read from a file,
-// from memory and from a stream that fails at a random byte, the verdict
-// lines, the message and the status must be the same.
+// The whole run with the scanner against the same loop reading with fscanf
+// (testing/conic_fscanf.hpp), and, where the count is small, against the
+// literal program (reference/conic.hpp): on random and odd inputs, read from
+// a file, from memory and from a stream that fails at a random byte, the
+// verdict lines, the message and the status must be the same.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "conic/conic.hpp"
-#include "failing_stream.hpp"
-#include "reference/conic_fscanf.hpp"
+#include "conic_harness.hpp"
+#include "testing/failing_stream.hpp"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-  bool operator==(const Outcome&) const = default;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-  return s;
-}
+using conic_test::kConic;
+using conic_test::kFscanf;
+using conic_test::kLiteral;
+using testing_support::InProcess;
+using testing_support::Outcome;
 
 enum class Via { kFile, kMemory, kFailing };
 
-template <class Run>
-Outcome runVia(Run run, const std::string& input, Via via, std::size_t failAt) {
-  std::string copy = input;
-  std::FILE* in = nullptr;
-  if (via == Via::kFile) {
-    in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-  } else if (via == Via::kMemory) {
-    in = fmemopen(copy.data(), copy.size(), "r");
-  } else {
-    in = testing_support::failingInput(input, failAt, /*once=*/false);
-  }
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  conic::reset();
-  const int status = run(in, out, err);
-  Outcome o{status, slurp(out), slurp(err)};
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return o;
+Outcome runVia(const InProcess& program, const std::string& input, Via via, std::size_t failAt) {
+  if (via == Via::kMemory) return program.onMemory(input);
+  if (via == Via::kFile) return program.onText(input);
+  return program.onStream(testing_support::failingInput(input, failAt, /*once=*/false));
 }
 
-int scannerRun(std::FILE* in, std::FILE* out, std::FILE* err) { return conic::run(in, out, err); }
-int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
-  return conic::reference::run(in, out, err);
+// A count the literal program reads through in good time: it tries every read.
+bool fewTests(const std::string& input) {
+  char* end = nullptr;
+  const long long count = std::strtoll(input.c_str(), &end, 10);
+  return end != input.c_str() && count <= 6000;
+}
+
+// When the number a read error cut off is out of range, fscanf's own strtod
+// leaves ERANGE in errno after the read's EIO.
+void asTheReadSaw(Outcome& o) {
+  const std::string kRange = "Numerical result out of range\n";
+  if (o.err.rfind("conic: cannot read ", 0) == 0 && o.err.size() > kRange.size() &&
+      o.err.compare(o.err.size() - kRange.size(), kRange.size(), kRange) == 0)
+    o.err.replace(o.err.size() - kRange.size(), kRange.size(), "Input/output error\n");
 }
 
 // A number or an odd token as inputs hold them.
@@ -165,19 +151,23 @@ TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
                  << "seed " << seed << ", input " << k << ": \"" << input.substr(0, 200) << "\"");
     for (const Via via : {Via::kFile, Via::kMemory, Via::kFailing}) {
       const std::size_t failAt = input.empty() ? 0 : g() % (input.size() + 1);
-      Outcome want = runVia(fscanfRun, input, via, failAt);
-      // When the number a read error cut off is out of range, fscanf's own
-      // strtod leaves ERANGE in errno after the read's EIO.
-      const std::string kRange = "Numerical result out of range\n";
-      if (via == Via::kFailing && want.err.rfind("conic: cannot read ", 0) == 0 &&
-          want.err.size() > kRange.size() &&
-          want.err.compare(want.err.size() - kRange.size(), kRange.size(), kRange) == 0)
-        want.err.replace(want.err.size() - kRange.size(), kRange.size(), "Input/output error\n");
-      const Outcome got = runVia(scannerRun, input, via, failAt);
+      Outcome want = runVia(kFscanf, input, via, failAt);
+      if (via == Via::kFailing) asTheReadSaw(want);
+      const Outcome got = runVia(kConic, input, via, failAt);
       ASSERT_EQ(got.status, want.status)
           << "via " << static_cast<int>(via) << ", fail at " << failAt;
       ASSERT_EQ(got.err, want.err) << "via " << static_cast<int>(via) << ", fail at " << failAt;
       ASSERT_TRUE(got.out == want.out) << "via " << static_cast<int>(via) << ", fail at " << failAt;
+      if (!fewTests(input)) continue;
+      // The loop's own rules: the literal program on the same stream.
+      Outcome literal = runVia(kLiteral, input, via, failAt);
+      if (via == Via::kFailing) asTheReadSaw(literal);
+      ASSERT_EQ(got.status, literal.status)
+          << "literal, via " << static_cast<int>(via) << ", fail at " << failAt;
+      ASSERT_EQ(got.err, literal.err)
+          << "literal, via " << static_cast<int>(via) << ", fail at " << failAt;
+      ASSERT_TRUE(got.out == literal.out)
+          << "literal, via " << static_cast<int>(via) << ", fail at " << failAt;
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_compare.hpp"
+#include "testing/scan_compare.hpp"
 
 namespace {
 

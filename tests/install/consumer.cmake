@@ -36,3 +36,18 @@ foreach(cxx IN LISTS COMPILERS)
   endif()
   message(STATUS "${name}: consumer built against the installed package, output as expected")
 endforeach()
+
+# A consumer asking for fast-math and C++17 is told, at configure time, that
+# the package overrides both.
+list(GET COMPILERS 0 cxx)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build-overridden
+                        -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${cxx} -DCMAKE_PREFIX_PATH=${prefix}
+                        -DCMAKE_CXX_STANDARD=17 -DCMAKE_CXX_FLAGS=-ffast-math
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(wanted "consumer asks for fast-math \\(-ffast-math\\)" "consumer asks for C\\+\\+17")
+  if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "${wanted}")
+    message(FATAL_ERROR "configure of a fast-math C++17 consumer (status ${status}) did not say "
+                        "\"${wanted}\":\n${out}${err}")
+  endif()
+endforeach()
+message(STATUS "a fast-math C++17 consumer is told of both overrides")

@@ -31,8 +31,42 @@ if(apt_get)
   endif()
 endif()
 
+# lintian, as Debian checks a package: no error, no warning, and none of
+# the hints about hardening or unstripped notes.
+find_program(lintian lintian)
+if(NOT lintian)
+  message(FATAL_ERROR "no lintian to check the package with (scripts/deps installs it)")
+endif()
+execute_process(COMMAND ${lintian} --info --fail-on error,warning ${debs}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR out MATCHES "(^|\n)[EW]: "
+   OR out MATCHES "hardening-|binary-has-unneeded-section|unstripped")
+  message(FATAL_ERROR "lintian exited ${status} on the package:\n${out}${err}")
+endif()
+message(STATUS "lintian: no error, no warning${out}")
+
 set(root ${WORK_DIR}/root)
 step(dpkg -x ${debs} ${root})
+foreach(program vision motif conic)
+  # `man vision` once installed: the page is where man looks, and reads.
+  set(page ${root}/usr/share/man/man1/${program}.1.gz)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "the package lacks the manual page /usr/share/man/man1/${program}.1.gz")
+  endif()
+  execute_process(COMMAND man -P cat -l ${page} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  foreach(part "${program} [--help | --version]" "Exit status" "--version")
+    string(FIND "${out}" "${part}" at)
+    if(NOT status EQUAL 0 OR at EQUAL -1)
+      message(FATAL_ERROR "man -l ${page} exited ${status} without \"${part}\":\n${out}${err}")
+    endif()
+  endforeach()
+  # Stripped, the compilers' notes included.
+  execute_process(COMMAND readelf -S -W ${root}/usr/bin/${program} OUTPUT_VARIABLE sections)
+  if(sections MATCHES "\\.(symtab|comment) ")
+    message(FATAL_ERROR "/usr/bin/${program} is not stripped:\n${sections}")
+  endif()
+endforeach()
 foreach(required usr/include/solvers-toolkit/toolkit/sl.hpp
                  usr/share/cmake/SolversToolkit/SolversToolkitConfig.cmake)
   if(NOT EXISTS ${root}/${required})

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "failing_stream.hpp"
 #include "motif/motif.hpp"
 #include "run_text.hpp"
-#include "text.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/text.hpp"
 
 namespace {
 
@@ -200,6 +200,11 @@ TEST(Driver, ReadErrorIsNeverTakenForTheEnd) {
       {"after the last line's white space", input + "\n", input.size() + 1, true, 3,
        "test case 4, the row count"},
       {"every read from a row on", input, grid + 1, false, 1, "test case 2, row 1 of 2"},
+      // Whatever the header holds when the error comes, even a sign alone.
+      {"after a sign alone, every read from there on", "1 2 ??\n-3 2\n", 8, false, 1,
+       "test case 2, the row count"},
+      {"after a row count and a blank, every read from there on", "1 2 ??\n3 2\n", 9, false, 1,
+       "test case 2, the width"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +222,10 @@ TEST(Driver, WriteFailingMidwayKeepsTheLinesBefore) {
   std::fclose(out);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(sink, "0 4\n0");
-  EXPECT_EQ(r.err, "motif: test case 2: cannot write the answer: No space left on device\n");
+  EXPECT_EQ(r.err,
+            "motif: test case 2: cannot write the answer: No space left on device; 1 line was "
+            "written whole before it; the output is not a regular file (a pipe or a device) and "
+            "cannot be cut back, so a part of the next may follow\n");
 }
 
 TEST(Driver, HeaderIsReadAsPercentD) {
@@ -254,8 +262,23 @@ TEST(Driver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
       {"1 4294967298 ??", "", 1, "the width 4294967298" + range},
       {"1 -4294967295 ??", "", 1, "the width -4294967295" + range},
       {"1 " + digits30 + " ??", "", 1, "the width " + digits30 + range},
+      // Ten times the most negative int: past the bound by one digit.
+      {"1 -21474836480 ??", "", 1, "the width -21474836480" + range},
+      // Forty characters are quoted whole, forty-one are cut.
+      {"1 " + digits30 + "1234567890", "", 1, "the width " + digits30 + "1234567890" + range},
+      {"1 -" + digits30 + "123456789", "", 1, "the width -" + digits30 + "123456789" + range},
+      {"1 " + digits30 + "12345678901", "", 1,
+       "the width " + digits30 + "1234567890... (41 characters)" + range},
       {"1 " + digits30 + digits30, "", 1,
        "the width " + digits30 + "1234567890... (60 characters)" + range},
+      // Exactly 40 characters stand whole; a long run of zeros is counted,
+      // so that the digits after it show.
+      {"1 -" + digits30 + "123456789", "", 1, "the width -" + digits30 + "123456789" + range},
+      {"1 " + std::string(100, '0') + "4294967298", "", 1,
+       "the width 0...4294967298 (110 characters: 100 zeros, then 10 digits)" + range},
+      {"1 -" + std::string(15, '0') + digits30, "", 1,
+       "the width -" + std::string(15, '0') + digits30.substr(0, 24) + "... (46 characters)" +
+           range},
       {"2147483647 0", "0 1\n", 1,
        "the input ends after 0 of 2147483647 rows (the line written takes each missing row to "
        "repeat the former row text)"},

@@ -4,13 +4,13 @@
 // one run, so the tables and remembered entries carry from grid to grid.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "reference/motif.hpp"
-#include "reference/stream.hpp"
 #include "run_text.hpp"
+#include "testing/stream.hpp"
+#include "testing/text.hpp"
 
 namespace {
 
@@ -34,14 +34,8 @@ void checkShape(int n, int m) {
   }
   const motif_test::Result got = motif_test::runText(input);
   ASSERT_EQ(got.status, 0) << got.err;
-  std::istringstream g(got.out), w(want);
-  std::string got_line, want_line;
-  for (int i = 0; i < grids; ++i) {
-    std::getline(g, got_line);
-    std::getline(w, want_line);
-    ASSERT_EQ(got_line, want_line) << shown[i];
-  }
-  reference::Input in(input);
+  ASSERT_TRUE(testing_support::sameLines(got.out, want, [&](std::size_t i) { return shown[i]; }));
+  testing_support::Input in(input);
   const reference::motif::Result literal = reference::motif::Programme().run(in.get());
   EXPECT_EQ(literal.status, 0);
   EXPECT_EQ(literal.out, want);

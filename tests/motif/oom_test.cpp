@@ -21,7 +21,7 @@ namespace {
 
 motif_test::Result runWithAllocations(const std::string& input, long limit) {
   motif::reset();
-  std::FILE* in = motif_test::openBytes(input);
+  std::FILE* in = testing_support::openBytes(input);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   motif_test::Result r;
@@ -29,8 +29,8 @@ motif_test::Result runWithAllocations(const std::string& input, long limit) {
   allowed = limit;
   r.status = motif::run(in, out, err);
   allowed = -1;
-  r.out = motif_test::contents(out);
-  r.err = motif_test::contents(err);
+  r.out = testing_support::contents(out);
+  r.err = testing_support::contents(err);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "program_runner.hpp"
+#include "testing/program_runner.hpp"
 
 #define UNDER_CLANG_ASAN 0
 #if defined(__has_feature)

@@ -5,33 +5,20 @@
 #include <string>
 
 #include "motif/motif.hpp"
-#include "reference/stream.hpp"
+#include "testing/stream.hpp"
 
 namespace motif_test {
 
-// Everything a temporary stdio stream holds, from its start.
-inline std::string contents(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, got);
-  return s;
-}
+using Result = testing_support::Outcome;
+inline constexpr testing_support::InProcess kMotif{motif::reset, motif::run};
 
-using Result = reference::Outcome;
-using reference::openBytes;
-
-// Runs the program logic on `in` (closed afterwards) after motif::reset().
-// When `out` is given, the answers go there instead of being captured.
+// Runs the program logic on `in` (closed afterwards); when `out` is given,
+// the answers go there instead of being captured.
 inline Result runStream(std::FILE* in, std::FILE* out = nullptr) {
-  motif::reset();
-  return reference::runOnStream(motif::run, in, out);
+  return kMotif.onStream(in, out);
 }
-
-// runStream on a stream over `input`.
 inline Result runText(const std::string& input, std::FILE* out = nullptr) {
-  return runStream(openBytes(input), out);
+  return kMotif.onText(input, out);
 }
 
 }  // namespace motif_test

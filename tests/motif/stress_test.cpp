@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "random.hpp"
 #include "reference/motif.hpp"
 #include "run_text.hpp"
+#include "testing/random.hpp"
+#include "testing/text.hpp"
 
 namespace {
 
@@ -77,18 +77,12 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
     }
     const motif_test::Result r = motif_test::runText(input);
     ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.err;
-    std::istringstream got(r.out), expected(want);
-    std::string got_line, want_line;
-    for (std::size_t i = 0; i < gs.size(); ++i) {
-      std::getline(got, got_line);
-      std::getline(expected, want_line);
+    ASSERT_TRUE(testing_support::sameLines(r.out, want, [&](std::size_t i) {
       std::string grid;
       for (const auto& row : gs[i].rows) grid += row + "\n";
-      ASSERT_EQ(got_line, want_line)
-          << "seed " << seed << ", grid " << gs[i].n << " " << gs[i].m << ":\n"
-          << grid;
-    }
-    ASSERT_FALSE(std::getline(got, got_line)) << "an extra line: " << got_line;
+      return "seed " + std::to_string(seed) + ", grid " + std::to_string(gs[i].n) + " " +
+             std::to_string(gs[i].m) + ":\n" + grid;
+    }));
   }
 }
 

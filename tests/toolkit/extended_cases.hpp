@@ -33,16 +33,13 @@ enum Kind : std::uint8_t {
   kToDouble,    // in: a (2); out: double bits, -a (2)
   kFromDouble,  // in: double bits; out: the widened value (2)
   kFromInt,     // in: int64; out: the value (2), of its low 32 bits as int32 (2)
-  kVision,      // in: a, i, A[a], A[i], second threshold's a, i, A[a], A[i], query; out below
-  kConic,       // in: 12 doubles; out: first's 3 stored doubles, second's 3 unrounded (6), verdict
   kKinds
 };
 
-inline constexpr const char* kKindNames[kKinds] = {"add",      "sub",          "mul",
-                                                   "div",      "to double",    "from double",
-                                                   "from int", "vision chain", "conic chain"};
-inline constexpr int kInWords[kKinds] = {4, 4, 4, 4, 2, 1, 1, 9, 12};
-inline constexpr int kOutWords[kKinds] = {4, 4, 4, 4, 3, 2, 4, 8, 10};
+inline constexpr const char* kKindNames[kKinds] = {"add",       "sub",         "mul",     "div",
+                                                   "to double", "from double", "from int"};
+inline constexpr int kInWords[kKinds] = {4, 4, 4, 4, 2, 1, 1};
+inline constexpr int kOutWords[kKinds] = {4, 4, 4, 4, 3, 2, 4};
 inline constexpr int kMaxWords = 12;
 
 struct Case {
@@ -105,42 +102,6 @@ std::uint64_t comparisons(T a, T b) {
          static_cast<std::uint64_t>(a == b) << 4 | static_cast<std::uint64_t>(a != b) << 5;
 }
 
-// vision's threshold of position i against its left neighbour a.
-template <class T>
-T threshold(std::int32_t a, std::int32_t i, std::int32_t Aa, std::int32_t Ai) {
-  const auto d =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(Aa) - static_cast<std::uint32_t>(Ai));
-  T v = T(a) * d;
-  v = v / (i - a);
-  v = v + Aa;
-  return v;
-}
-
-template <class T>
-struct ConicInvariants {
-  T trace, det2, det3;
-};
-
-template <class T>
-ConicInvariants<T> invariants(const double* c) {
-  const T a11 = T(c[0]), a12 = T(c[1] * 0.5), a22 = T(c[2]), a13 = T(c[3] * 0.5),
-          a23 = T(c[4] * 0.5), a33 = T(c[5]);
-  ConicInvariants<T> v;
-  v.trace = a22 + a11;
-  v.det2 = a22 * a11 - a12 * a12;
-  v.det3 =
-      ((((a11 * a22) * a33 + ((a12 + a12) * a23) * a13) - a13 * (a22 * a13)) - a23 * (a11 * a23)) -
-      a12 * (a33 * a12);
-  return v;
-}
-
-template <class T>
-bool same(double stored, T unrounded) {
-  const T tolerance = T(1e-9);
-  const T d = T(stored) - unrounded;
-  return !(d < -tolerance || d > tolerance);
-}
-
 // One call per operation: a compiler that saw a - b beside a + b could make it
 // a + (-b), which flips the sign of a NaN that x87's subtraction keeps.
 template <class T>
@@ -191,47 +152,6 @@ void evaluate(const Case& c, std::uint64_t* out) {
       toWords(T(static_cast<std::int64_t>(in[0])), out);
       toWords(T(static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]))), out + 2);
       return;
-    case kVision: {
-      const auto w = [&](int k) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[k]));
-      };
-      const T fx = threshold<T>(w(0), w(1), w(2), w(3));
-      const T fy = threshold<T>(w(4), w(5), w(6), w(7));
-      // The stored key pair, cmp both ways, the query's exact test.
-      const double rounded = static_cast<double>(fx);
-      const double bar = T(rounded) > fx ? std::nextafter(rounded, -HUGE_VAL) : rounded;
-      const double ry = static_cast<double>(fy);
-      const auto x = static_cast<std::int64_t>(in[8]);
-      const double u = static_cast<double>(x);
-      toWords(fx, out);
-      toWords(fy, out + 2);
-      out[4] = bitsOf(rounded);
-      out[5] = bitsOf(bar);
-      out[6] = static_cast<std::uint64_t>(T(rounded) > fy) | static_cast<std::uint64_t>(T(ry) > fx)
-                                                                 << 1;
-      out[7] = static_cast<std::uint64_t>(T(u) < T(x)) |
-               static_cast<std::uint64_t>(T(u) > T(x)) << 1 |
-               static_cast<std::uint64_t>(T(rounded) < T(x)) << 2;
-      return;
-    }
-    case kConic: {
-      double c1[6], c2[6];
-      for (int k = 0; k < 6; ++k) {
-        c1[k] = doubleOf(in[k]);
-        c2[k] = doubleOf(in[6 + k]);
-      }
-      const ConicInvariants<T> v1 = invariants<T>(c1), v2 = invariants<T>(c2);
-      const double s1[3] = {static_cast<double>(v1.trace), static_cast<double>(v1.det2),
-                            static_cast<double>(v1.det3)};
-      for (int k = 0; k < 3; ++k) out[k] = bitsOf(s1[k]);
-      toWords(v2.trace, out + 3);
-      toWords(v2.det2, out + 5);
-      toWords(v2.det3, out + 7);
-      out[9] = static_cast<std::uint64_t>(same(s1[0], v2.trace)) |
-               static_cast<std::uint64_t>(same(s1[1], v2.det2)) << 1 |
-               static_cast<std::uint64_t>(same(s1[2], v2.det3)) << 2;
-      return;
-    }
     case kKinds:
       break;
   }
@@ -245,9 +165,7 @@ class Generator {
 
   std::uint64_t bits() { return g_(); }
   // Uniform in [0, n) by multiplication: the same on every platform.
-  std::uint64_t below(std::uint64_t n) {
-    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(g_()) * n) >> 64);
-  }
+  std::uint64_t below(std::uint64_t n) { return EXT::wide::mul64(g_(), n).hi; }
   std::int64_t range(std::int64_t lo, std::int64_t hi) {  // inclusive
     return lo + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(hi - lo) + 1));
   }
@@ -368,9 +286,11 @@ class Generator {
     }
     // Division: a = b * q truncated, for a 65-bit q ending in 1 (a midpoint).
     b[0] = top | bits();
-    const unsigned __int128 q = (static_cast<unsigned __int128>(top | bits()) << 1) | 1;
-    const unsigned __int128 p = (q * (b[0] >> 32)) >> 33;  // about b * q / 2^65, 64 bits
-    a[0] = static_cast<std::uint64_t>(p) | top;
+    // q = 2x + 1; q * (b >> 32) / 2^33, about b * q / 2^65, in 64 bits.
+    const std::uint64_t x = top | bits(), m = b[0] >> 32;
+    const EXT::wide::U128 p =
+        EXT::wide::add(EXT::wide::shiftLeft(EXT::wide::mul64(x, m), 1), {0, m});
+    a[0] = ((p.hi << 31) | (p.lo >> 33)) | top;
     a[0] += static_cast<std::uint64_t>(range(-2, 2));
     a[0] |= top;
     a[1] = exp | sa;
@@ -454,63 +374,6 @@ class Generator {
     return c;
   }
 
-  // Heights of the capacity runs: extremes, random, and arithmetic progressions
-  // that wrap around 32 bits.
-  std::int32_t height(std::int64_t pos, std::uint32_t base, std::uint32_t step) {
-    switch (below(4)) {
-      case 0: {
-        constexpr std::uint32_t kExtremes[] = {0, 2147483647u, 2147483648u, 4294967295u, 1};
-        return static_cast<std::int32_t>(kExtremes[below(5)]);
-      }
-      case 1:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits()));
-      default:
-        return static_cast<std::int32_t>(base + step * static_cast<std::uint32_t>(pos));
-    }
-  }
-  Case vision() {
-    Case c{kVision, {}};
-    const auto base = static_cast<std::uint32_t>(bits()),
-               step = static_cast<std::uint32_t>(bits() >> below(32));
-    for (int k = 0; k < 2; ++k) {
-      const std::int64_t i = range(2, 100008);
-      const std::int64_t a = below(2) ? i - 1 : range(1, i - 1);
-      c.in[4 * k] = static_cast<std::uint64_t>(a);
-      c.in[4 * k + 1] = static_cast<std::uint64_t>(i);
-      c.in[4 * k + 2] = static_cast<std::uint32_t>(height(a, base, step));
-      c.in[4 * k + 3] = static_cast<std::uint32_t>(height(i, base, step));
-    }
-    if (below(2)) {  // the same line seen from two pairs: equal thresholds
-      c.in[4] = c.in[0];
-      c.in[6] = c.in[2];
-      c.in[5] = c.in[1] + below(5);
-      c.in[7] = static_cast<std::uint32_t>(height(static_cast<std::int64_t>(c.in[5]), base, step));
-      if (c.in[5] > 100008) c.in[5] = 100008;
-    }
-    c.in[8] = below(2) ? bits() : static_cast<std::uint64_t>(range(-(1LL << 54), 1LL << 54));
-    return c;
-  }
-  Case conic() {
-    Case c{kConic, {}};
-    for (int k = 0; k < 6; ++k) c.in[k] = bitsOf(programDouble());
-    switch (below(3)) {
-      case 0:  // the same conic moved a little: differences near the tolerance
-        for (int k = 0; k < 6; ++k) {
-          const double x = doubleOf(c.in[k]);
-          c.in[6 + k] = bitsOf(below(2) ? x : x + static_cast<double>(range(-30, 30)) * 1e-10);
-        }
-        break;
-      case 1:  // mirrored in y = x
-        c.in[6] = c.in[2], c.in[7] = c.in[1], c.in[8] = c.in[0];
-        c.in[9] = c.in[4], c.in[10] = c.in[3], c.in[11] = c.in[5];
-        break;
-      default:
-        for (int k = 6; k < 12; ++k) c.in[k] = bitsOf(programDouble());
-        break;
-    }
-    return c;
-  }
-
   Case next(Kind kind) {
     switch (kind) {
       case kToDouble:
@@ -519,10 +382,6 @@ class Generator {
         return fromDouble();
       case kFromInt:
         return fromInt();
-      case kVision:
-        return vision();
-      case kConic:
-        return conic();
       default:
         return arithmetic(kind);
     }

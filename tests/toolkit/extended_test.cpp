@@ -119,6 +119,43 @@ TEST(Float80, ConstantsFoldAtCompileTime) {
   SUCCEED();
 }
 
+// The 128-bit steps in whichever form this build takes (64-bit words under
+// SOLVERS_PORTABLE_WIDE and on 32-bit targets): q d + r rebuilds the dividend
+// with r < d, for divisors of every width, and a product divides back exactly.
+TEST(Float80, WideStepsAgreeWithEachOther) {
+  namespace wide = EXT::wide;
+  ext_cases::Generator gen(1225);
+  const std::uint64_t edges[] = {1,
+                                 2,
+                                 3,
+                                 0xFFFFFFFFu,
+                                 0x100000000u,
+                                 kTop,
+                                 kTop | 1,
+                                 ~std::uint64_t{0},
+                                 0xFFFFFFFF00000000u,
+                                 0x80000000FFFFFFFFu};
+  long bad = 0;
+  for (int n = 0; n < 200000; ++n) {
+    const std::uint64_t a = n < 100 ? edges[n % 10] : gen.bits() >> gen.below(64);
+    const std::uint64_t d = n < 100 ? edges[n / 10] : (gen.bits() >> gen.below(64)) | 1;
+    const wide::U128 p = wide::mul64(a, d);
+    const wide::QuotRem back = wide::div128(p.hi, p.lo, d);
+    const std::uint64_t lo = gen.bits(), hi = gen.below(d);  // a quotient below 2^64
+    const wide::QuotRem qr = wide::div128(hi, lo, d);
+    const wide::U128 again = wide::add(wide::mul64(qr.q, d), {0, qr.r});
+    if (back.q != a || back.r != 0 || qr.r >= d || again.hi != hi || again.lo != lo) {
+      if (++bad <= 5) ADD_FAILURE() << std::hex << a << " * " << d << ", " << hi << ":" << lo;
+    }
+  }
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(wide::shiftRightJam({0, 1}, 200).lo, 1u);
+  EXPECT_EQ(wide::shiftRightJam({1, 0}, 64).lo, 1u);
+  EXPECT_EQ(wide::shiftRightJam({4, 0}, 65).lo, 2u);
+  EXPECT_EQ(wide::shiftRightJam({4, 1}, 65).lo, 3u);  // 2, and a sticky bit for the 1 lost
+  EXPECT_EQ(wide::shiftRightJam({kTop, 0}, 127).lo, 1u);
+}
+
 #if EXT_HAVE_X87
 
 // Every kind of case against the native x87 result, bit for bit.
@@ -230,19 +267,131 @@ TEST(Float80, InlinePathEdgesMatchX87) {
   EXPECT_EQ(differences, 0) << "in " << cases << " cases";
 }
 
+// Encodings x87 never produces, reachable through fromBits: pseudo-denormals
+// are values, the other kinds invalid operands. Each kind against every other
+// operand, as either side of each operation, and on its own rounded to double.
+TEST(Float80, NonCanonicalEncodingsMatchX87) {
+  enum Odd { kPseudoDenormal, kUnnormal, kPseudoZero, kPseudoInf, kPseudoNaN, kOdds };
+  const char* const names[kOdds] = {"pseudo-denormal", "unnormal", "pseudo-zero", "pseudo-infinity",
+                                    "pseudo-NaN"};
+  ext_cases::Generator gen(20261225);
+  // An operand of the kind: sign, exponent field and significand as x87 stores them.
+  auto odd = [&](int kind, std::uint64_t& m, std::uint64_t& se) {
+    const std::uint64_t sign = (gen.bits() & 1) << 15;
+    const std::uint64_t edgeExp[] = {1, 2, 16383, 0x7FFD, 0x7FFE};
+    const std::uint64_t e = gen.below(4) == 0 ? edgeExp[gen.below(5)] : 1 + gen.below(0x7FFE);
+    const std::uint64_t low = gen.bits() >> gen.below(64);  // a few bits or many
+    switch (kind) {
+      case kPseudoDenormal:
+        m = kTop | (gen.below(4) == 0 ? 0 : low);
+        se = sign;
+        break;
+      case kUnnormal:
+        m = (low & ~kTop) | 1;
+        se = sign | e;
+        break;
+      case kPseudoZero:
+        m = 0;
+        se = sign | e;
+        break;
+      case kPseudoInf:
+        m = 0;
+        se = sign | 0x7FFF;
+        break;
+      default:
+        m = (low & ~kTop) | (gen.below(2) << 62) | 1;
+        se = sign | 0x7FFF;
+        break;
+    }
+  };
+  const ext_cases::Kind ops[] = {ext_cases::kAdd, ext_cases::kSub, ext_cases::kMul,
+                                 ext_cases::kDiv};
+  for (int kind = 0; kind < kOdds; ++kind) {
+    long differences = 0, cases = 0;
+    auto check = [&](const ext_cases::Case& c) {
+      std::uint64_t want[ext_cases::kMaxWords] = {}, got[ext_cases::kMaxWords] = {};
+      ext_cases::evaluate<long double>(c, want);
+      ext_cases::evaluate<Float80>(c, got);
+      ++cases;
+      bool same = true;
+      for (int k = 0; k < ext_cases::kOutWords[c.kind]; ++k) same = same && want[k] == got[k];
+      if (!same && ++differences <= 5) {
+        std::string text;
+        char buf[40];
+        for (int k = 0; k < ext_cases::kInWords[c.kind]; ++k) {
+          std::snprintf(buf, sizeof buf, " %016llx", static_cast<unsigned long long>(c.in[k]));
+          text += buf;
+        }
+        ADD_FAILURE() << names[kind] << " " << ext_cases::kKindNames[c.kind] << ":" << text;
+      }
+    };
+    for (int n = 0; n < 20000; ++n) {
+      ext_cases::Case c{};
+      odd(kind, c.in[0], c.in[1]);
+      c.kind = ext_cases::kToDouble;
+      check(c);
+      for (const ext_cases::Kind op : ops) {
+        // The other operand: any generated value (zeros, denormals, infinities
+        // and NaNs among them), or another odd encoding of any kind.
+        std::uint64_t m = 0, se = 0;
+        if (gen.below(3) == 0) {
+          odd(static_cast<int>(gen.below(kOdds)), m, se);
+        } else {
+          const ext_cases::Case other = gen.next(op);
+          m = other.in[2];
+          se = other.in[3];
+        }
+        c.kind = op;
+        c.in[2] = m;
+        c.in[3] = se;
+        check(c);
+        ext_cases::Case swapped = c;
+        swapped.in[0] = m;
+        swapped.in[1] = se;
+        swapped.in[2] = c.in[0];
+        swapped.in[3] = c.in[1];
+        check(swapped);
+      }
+    }
+    EXPECT_EQ(differences, 0) << names[kind] << ": in " << cases << " cases";
+  }
+}
+
+// Divisions that once overflowed the hardware quotient (SIGFPE): an unnormal
+// or pseudo-zero divisor, and a pseudo-denormal dividend, must give x87's bits.
+TEST(Float80, DivisionByAnyEncodingDoesNotTrap) {
+  const struct {
+    std::uint16_t sa;
+    std::uint64_t ma;
+    std::uint16_t sb;
+    std::uint64_t mb;
+  } cases[] = {{0x39EA, 0x96E5B61A776CBB64u, 0x2EBE, 0x2C461069409C68B4u},
+               {0x3FFF, kTop, 0x3FFF, 1},
+               {0x7FFE, ~std::uint64_t{0}, 0x0001, 0},
+               {0x0000, kTop | 5, 0x3FFF, kTop | 3},
+               {0x0000, 1, 0x0000, kTop}};
+  for (const auto& c : cases) {
+    const long double la = ext_cases::fromWords<long double>(c.ma, c.sa),
+                      lb = ext_cases::fromWords<long double>(c.mb, c.sb);
+    std::uint64_t want[2], got[2];
+    ext_cases::toWords(la / lb, want);
+    ext_cases::toWords(Float80::fromBits(c.sa, c.ma) / Float80::fromBits(c.sb, c.mb), got);
+    EXPECT_EQ(want[0], got[0]) << std::hex << c.sa << ":" << c.ma << " / " << c.sb << ":" << c.mb;
+    EXPECT_EQ(want[1], got[1]) << std::hex << c.sa << ":" << c.ma << " / " << c.sb << ":" << c.mb;
+  }
+}
+
 class AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
 
 TEST_P(AgainstX87, SameBitsOverMillionsOfCases) {
   const ext_cases::Kind kind = GetParam();
-  const bool chain = kind == ext_cases::kVision || kind == ext_cases::kConic;
-  compareWithX87(kind, chain ? 1000000 : 2000000, 20261222 + kind);
+  compareWithX87(kind, 2000000, 20261222 + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, AgainstX87,
                          ::testing::Values(ext_cases::kAdd, ext_cases::kSub, ext_cases::kMul,
                                            ext_cases::kDiv, ext_cases::kToDouble,
-                                           ext_cases::kFromDouble, ext_cases::kFromInt,
-                                           ext_cases::kVision, ext_cases::kConic),
+                                           ext_cases::kFromDouble, ext_cases::kFromInt),
                          kindName);
 
 #endif

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "failing_stream.hpp"
 #include "reference/reader.hpp"
-#include "reference/stream.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/stream.hpp"
 
 namespace {
 
-using Stream = reference::Input;
+using Stream = testing_support::Input;
 
 struct Case32 {
   std::string input;
@@ -170,7 +170,7 @@ std::string hex(const std::string& bytes) {
 // Every number readInt finds in `bytes` at the width of Int, against the model.
 template <class Int>
 void compare(const std::string& bytes) {
-  reference::Input in(bytes);
+  testing_support::Input in(bytes);
   reference::ByteReader model(bytes);
   for (int call = 0; call < 4; ++call) {
     Int got = 7, want = 7;

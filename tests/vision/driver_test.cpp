@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "failing_stream.hpp"
-#include "program_runner.hpp"
-#include "text.hpp"
+#include "testing/failing_stream.hpp"
+#include "testing/program_runner.hpp"
+#include "testing/text.hpp"
 #include "vision_harness.hpp"
 
 namespace {
@@ -85,12 +85,20 @@ TEST(VisionRun, AnswersAndLimits) {
       {"queries wrap at 64 bits, heights at 32", "2 4294967297 1 2 18446744073709551615 2", 0,
        "0\n2\n", ""},
       {"capacity exceeded", "100009 1 2 3", 1, "", "100008"},
-      {"a wrapped negative count", "4294967295 1 2 3", 1, "", "100008"},
+      {"a wrapped negative count", "4294967295 1 2 3", 1, "",
+       "the number of positions 4294967295 wraps around to -1 at 32 bits; it must be 0 to "
+       "100008\n"},
+      {"a count that wraps around above the capacity", "4295167296 1", 1, "",
+       "the number of positions 4295167296 wraps around to 200000 at 32 bits"},
+      {"a count that wraps around into the range is that count", "4294967297 5 1 9", 0, "1\n", ""},
+      {"a count above the capacity, not wrapped", "200000 1", 1, "",
+       "the number of positions is 200000; it must be 0 to 100008\n"},
       {"empty input", "", 1, "", "empty"},
       {"white space only", " \n\t ", 1, "", "empty"},
       {"heights cut short", "5 1 2 3", 1, "", "3 of 5 heights"},
       {"no query count", "2 1 2 ", 1, "", "number of queries"},
-      {"a wrapped negative query count", "2 1 2 4294967295 5", 1, "", "number of queries"},
+      {"a wrapped negative query count", "2 1 2 4294967295 5", 1, "",
+       "the number of queries 4294967295 wraps around to -1 at 32 bits; it must be 0 or more\n"},
       {"queries cut short keep the answers written", "2 1 1 4 0 5", 1, "1\n2\n", "2 of 4 queries"},
   };
   for (const auto& c : cases) {
@@ -144,6 +152,10 @@ TEST(VisionRun, ReadErrorIsNeverTakenForTheEnd) {
       {"every read from a query's terminator on", input, input.find(" 5"), false, 1,
        "query 2 of 4"},
       {"inside a height of a long input", longer, inside, true, 0, longWhere},
+      // The first read ends in the blanks before height 2; the second fails:
+      // the height read got nothing, and that is not the end of the input.
+      {"before a height, on the read after a full first one",
+       "2\n5" + std::string(4093, ' ') + "7\n1\n3\n", 4096, true, 0, "height 2 of 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +182,11 @@ TEST(VisionRun, WriteFailingMidwayKeepsTheLinesBefore) {
   std::fclose(out);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(sink, firstLines(all, 2) + all[firstLines(all, 2).size()]);
-  EXPECT_EQ(o.err, "vision: cannot write answer 3 of 4: No space left on device\n");
+  // A stream that is not a file cannot be cut back: the message says so.
+  EXPECT_EQ(o.err,
+            "vision: cannot write answer 3 of 4 to \"vision05.out\": No space left on device; 2 "
+            "answers were written whole before it; the output is not a regular file (a pipe or a "
+            "device) and cannot be cut back, so a part of the next may follow\n");
 }
 
 TEST(VisionRun, CapacityWithExtremeHeights) {

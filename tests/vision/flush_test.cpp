@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "failing_stream.hpp"
+#include "testing/failing_stream.hpp"
 #include "vision_harness.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "random.hpp"
 #include "reference/vision.hpp"
+#include "testing/random.hpp"
 #include "vision_harness.hpp"
 
 namespace {

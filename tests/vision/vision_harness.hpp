@@ -4,21 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "reference/stream.hpp"
+#include "testing/stream.hpp"
 #include "vision/vision.hpp"
 
 namespace vision_testing {
 
-using Outcome = reference::Outcome;
-using reference::openBytes;
+using Outcome = testing_support::Outcome;
+using testing_support::openBytes;
+inline constexpr testing_support::InProcess kVision{vision::reset, vision::run};
 
 // Runs vision::run on `in` (closed afterwards); the answers go to `out` when
 // given, else they are captured.
 inline Outcome runOnStream(std::FILE* in, std::FILE* out = nullptr) {
-  vision::reset();
-  return reference::runOnStream(vision::run, in, out);
+  return kVision.onStream(in, out);
 }
-
-inline Outcome runOn(const std::string& input) { return runOnStream(openBytes(input)); }
+inline Outcome runOn(const std::string& input) { return kVision.onText(input); }
 
 }  // namespace vision_testing

@@ -1,7 +1,8 @@
 // stdio streams for driving a program's run(in, out, err) on given bytes: an
 // in-memory input stream over a byte string (or one in a temporary file), a
-// capture of what is written, and one call that does both. Used by the tests,
-// the fuzz targets and the benchmarks alike.
+// capture of what is written, one call that does both, and a program's run
+// in-process as from a fresh process. Used by the tests, the fuzz targets and
+// the benchmarks alike.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace reference {
+namespace testing_support {
 
 // A read stream over a copy of `bytes`, read as the programs read their files
 // (an empty input reads as /dev/null).
@@ -42,6 +43,16 @@ inline std::FILE* openBytes(std::string_view bytes) {
   }
   std::rewind(f);
   return f;
+}
+
+// Everything a stdio stream holds, from its start (a temporary file's, say).
+inline std::string contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, got);
+  return s;
 }
 
 // Collects what is written to its stream.
@@ -101,4 +112,27 @@ Outcome runOn(Run run, std::string_view input) {
   return o;
 }
 
-}  // namespace reference
+// A program's run(in, out, err) in-process, each time from the state of a
+// fresh process: reset() first.
+struct InProcess {
+  void (*reset)();
+  int (*run)(std::FILE* in, std::FILE* out, std::FILE* err);
+
+  // On `in`, closed afterwards; the answers go to `out` when given, else
+  // they are captured.
+  Outcome onStream(std::FILE* in, std::FILE* out = nullptr) const {
+    reset();
+    return runOnStream(run, in, out);
+  }
+  // On `input` in a temporary file.
+  Outcome onText(std::string_view input, std::FILE* out = nullptr) const {
+    return onStream(openBytes(input), out);
+  }
+  // On `input` in memory.
+  Outcome onMemory(std::string_view input) const {
+    reset();
+    return runOn(run, input);
+  }
+};
+
+}  // namespace testing_support

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -56,12 +58,17 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Runs `program` with `dir` as its working directory and no arguments.
-// Standard input is /dev/null. When `stdout_path` is given, standard output
-// goes there (e.g. "/dev/full") instead of being captured. A non-zero
-// `address_space` limits the program's virtual memory to that many bytes.
+// Runs `program` with `dir` as its working directory and `args` as its
+// arguments (none by default). Standard input is /dev/null. When
+// `stdout_path` is given, standard output goes there (e.g. "/dev/full"),
+// opened for appending when `append`, instead of being captured. A non-zero
+// `address_space` limits the program's virtual memory to that many bytes; a
+// non-zero `file_size` limits the size of every file it writes, SIGXFSZ
+// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`).
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
-                            const std::string& stdout_path = "", rlim_t address_space = 0) {
+                            const std::string& stdout_path = "", rlim_t address_space = 0,
+                            const std::vector<std::string>& args = {}, rlim_t file_size = 0,
+                            bool append = false) {
   TempDir capture;
   const std::string out_file =
       stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
@@ -70,7 +77,7 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
     int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
@@ -78,13 +85,19 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     dup2(err, 2);
     const rlimit limit{address_space, address_space};
     if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    const rlimit size_limit{file_size, file_size};
+    if (file_size != 0 &&
+        (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size_limit) != 0))
+      _exit(126);
+    std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
     // Built for another machine: the program runs under its emulator too.
-    execlp(SOLVERS_TEST_EMULATOR, SOLVERS_TEST_EMULATOR, program.c_str(),
-           static_cast<char*>(nullptr));
-#else
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    argv.push_back(const_cast<char*>(SOLVERS_TEST_EMULATOR));
 #endif
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int wstatus = 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "reference/stream.hpp"
+#include "testing/stream.hpp"
 
 namespace fuzzing {
 

@@ -1,0 +1,153 @@
+// Output files: never the input itself, and cut back to the last whole line
+// after a failed write, where the output is a regular file.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef near  // empty macros of 16-bit Windows that would swallow names
+#undef far
+#else
+#include <unistd.h>
+#endif
+
+namespace cli {
+
+namespace os {
+#if defined(_WIN32)
+// st_ino means nothing on Windows: a file is its volume and file index.
+inline bool sameFile(int a, int b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(a)), &x) &&
+         GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(b)), &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+inline bool regular(int fd) {
+  struct _stat64 s;
+  return _fstat64(fd, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
+}
+inline bool cutTo(int fd, long long n) {
+  return _chsize_s(fd, n) == 0 && _lseeki64(fd, n, SEEK_SET) == n;
+}
+inline long long start(int, std::FILE* f) { return _ftelli64(f); }
+inline int create(const char* name) {
+  return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+#else
+// Only a regular file counts: a terminal may be input and output at once.
+inline bool sameFile(int a, int b) {
+  struct stat x, y;
+  return fstat(a, &x) == 0 && fstat(b, &y) == 0 && S_ISREG(x.st_mode) && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+inline bool regular(int fd) {
+  struct stat s;
+  return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
+}
+inline bool cutTo(int fd, long long n) {
+  return ftruncate(fd, static_cast<off_t>(n)) == 0 &&
+         lseek(fd, static_cast<off_t>(n), SEEK_SET) == static_cast<off_t>(n);
+}
+// Where the lines begin: the end of a file opened for appending (`>>`),
+// whatever the offset says, else the stream's position.
+inline long long start(int fd, std::FILE* f) {
+  struct stat s;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_APPEND) != 0 && fstat(fd, &s) == 0) return s.st_size;
+  return ftello(f);
+}
+inline int create(const char* name) { return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
+#endif
+}  // namespace os
+
+// Whether two streams are one regular file, through a link or not.
+inline bool sameFile(std::FILE* a, std::FILE* b) {
+  return fileno(a) >= 0 && fileno(b) >= 0 && os::sameFile(fileno(a), fileno(b));
+}
+
+enum class Opened { kOk, kIsInput, kFailed };
+
+// freopen(name, "w", out), but the file is emptied only once it is known not
+// to be the file `in` reads; kIsInput leaves it as it was, kFailed sets errno.
+inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
+  const int fd = os::create(name);
+  if (fd < 0) return Opened::kFailed;
+  const int to = fileno(out);
+  Opened r = Opened::kOk;
+  if (fileno(in) >= 0 && os::sameFile(fd, fileno(in)))
+    r = Opened::kIsInput;
+  else if ((os::regular(fd) && !os::cutTo(fd, 0)) || to < 0 || (fd != to && dup2(fd, to) < 0))
+    r = Opened::kFailed;
+  const int saved = errno;
+  if (fd != to) close(fd);
+  errno = saved;
+  return r;
+}
+
+// Lines written in flushed batches. After a failed write a regular file is
+// cut back to the batches that went out whole; nothing more is written.
+class Lines {
+ public:
+  explicit Lines(std::FILE* out) : out_(out), fd_(fileno(out)) {
+    if (fd_ >= 0 && os::regular(fd_)) start_ = os::start(fd_, out);
+  }
+
+  // `size` bytes holding `lines` whole lines, written and flushed.
+  bool put(const char* data, std::size_t size, long long lines) {
+    if (error_ >= 0) return false;
+    errno = 0;
+    if (std::fwrite(data, 1, size, out_) == size && std::fflush(out_) == 0) {
+      bytes_ += static_cast<long long>(size);
+      lines_ += lines;
+      return true;
+    }
+    error_ = errno;
+    cut_ = start_ >= 0 && os::cutTo(fd_, start_ + bytes_);
+    return false;
+  }
+
+  long long written() const { return lines_; }
+  bool cut() const { return cut_; }  // the output holds exactly written() lines
+  const char* reason() const {
+    return error_ > 0 ? std::strerror(error_) : "a write was cut short";
+  }
+
+  // The end of the message for a failed write: "the file holds the first 3
+  // answers", or that the output could not be cut back.
+  std::string holds(const char* noun, const char* nouns) const {
+    const std::string n = std::to_string(lines_);
+    if (cut_)
+      return lines_ == 0   ? std::string("the file holds no ") + noun
+             : lines_ == 1 ? std::string("the file holds the first ") + noun
+                           : "the file holds the first " + n + " " + nouns;
+    return n + " " + (lines_ == 1 ? noun + std::string(" was") : nouns + std::string(" were")) +
+           " written whole before it; the output is not a regular file (a pipe or a device) "
+           "and cannot be cut back, so a part of the next may follow";
+  }
+
+ private:
+  std::FILE* out_;
+  int fd_;
+  long long start_ = -1;  // where the lines begin in a regular file
+  long long bytes_ = 0;
+  long long lines_ = 0;
+  int error_ = -1;  // errno of the failed write; -1 before one
+  bool cut_ = false;
+};
+
+}  // namespace cli

@@ -1,0 +1,38 @@
+// What the floating-point headers (extended.hpp, cg.hpp) need of the compiler,
+// refused by name when missing: C++20, doubles computed in double, and none of
+// the flags that change answers. Preprocessor only, so that under an older
+// standard it speaks first.
+//
+// g++ announces -ffast-math, -ffinite-math-only, -fassociative-math (and
+// -funsafe-math-optimizations), -freciprocal-math and -fno-signed-zeros by
+// macros; clang announces only the first two, and the headers undo the others
+// (with -fno-honor-nans and -fno-honor-infinities) by its precise model. Neither
+// announces -ffp-contract=fast, which matters only where the target has a fused
+// multiply-add (not x86-64 without -march).
+#pragma once
+
+#if __cplusplus < 202002L
+#error "the solvers toolkit needs C++20: build with -std=c++20"
+#endif
+#if defined(__FAST_MATH__)
+#error "-ffast-math changes the answers; build without it"
+#endif
+#if defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
+#error "-ffinite-math-only changes the answers; build without it"
+#endif
+#if defined(__ASSOCIATIVE_MATH__)
+#error "-fassociative-math (or -funsafe-math-optimizations) changes the answers; build without it"
+#endif
+#if defined(__RECIPROCAL_MATH__)
+#error "-freciprocal-math changes the answers; build without it"
+#endif
+#if defined(__NO_SIGNED_ZEROS__)
+#error "-fno-signed-zeros changes the answers; build without it"
+#endif
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#if !defined(SOLVERS_SSE2_BY_PRAGMA)  // a one-file program's target pragma
+#error "32-bit x86 computes doubles in x87 registers; build with -msse2 -mfpmath=sse"
+#endif
+#elif defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+#error "doubles must be evaluated in double, not in a wider format"
+#endif
