@@ -7,23 +7,13 @@
 // Checked by tests/motif/{dfs,answer,exhaustive,stress}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <utility>
-
-#include "motif/pool.hpp"
+#include "motif/table.hpp"
 
 namespace motif {
 
 inline constexpr int kMod = 1000000007;
 // Cells a row may have: the row buffer Map holds them and the ending zero.
 inline constexpr int kMaxWidth = 30;
-
-// A state: the best count and the way count (mod kMod) of one row mask.
-using Entry = std::pair<int, int>;
-// A state table: row mask -> (best, ways), a balanced search tree iterated in
-// ascending mask order, its nodes kept in `pool`.
-using Table = std::map<int, Entry, std::less<int>, NodeAllocator<std::pair<const int, Entry>>>;
 
 extern int m;                    // width of the current test case
 extern char Map[kMaxWidth + 1];  // the current row's text and its ending zero
@@ -34,20 +24,17 @@ extern Table hash[2];            // the only two tables
 extern Table* src;               // table of the previous row
 extern Table* des;               // table of the current row; dfs writes only here
 
-// Enumerates the fillings of Map's first m cells from `column` on
-// (zero branch first) and merges each finished one, with found + base
-// occurrences and counter ways, into *des: a new mask takes them, a higher
-// count replaces the entry, an equal one adds its ways (mod kMod). Call as
-// dfs(0, 0, 0).
+// Enumerates the fillings of Map's first m cells from `column` on (zero
+// branch first) and merges each, with found + base occurrences and counter
+// ways, into *des: a new mask enters at (0, 0), a higher count replaces the
+// entry, an equal one adds its ways (mod kMod). Counts wrap as 32-bit
+// integers. Call as dfs(0, 0, 0).
 //
-// Every state of a row yields the same masks in the same order, so each call
-// remembers the entry that its k-th filling reached and the next call tries
-// that entry first for its k-th filling. A remembered entry is used only when
-// *des is the table it was taken from, no table node has been released since
-// (pool.released()) and its mask is the filling's: emptying or switching the
-// table, or changing Map, m or the starting column, costs searches, never a
-// wrong merge. Nodes must never move from one table to the other (a swap or
-// move of the tables themselves).
+// It branches only at "?" cells; the fixed cells are worked out once per row
+// text, width and column. Every state of a row meets the same masks in the
+// same order, so the k-th filling first tries the entry (by its index) that
+// the k-th filling of the former call reached, while *des is that table and
+// not emptied since (Table::generation()) and the masks agree.
 void dfs(int column, int mask, int found);
 
 // Forgets the remembered entries and gives back their storage.

@@ -124,6 +124,7 @@ bool readRow(std::FILE* in) {
 }
 
 int solve(std::FILE* in) {
+  current_row = n > 0 ? 1 : 0;  // the seed below starts the first row
   hash[0].clear();
   hash[1].clear();
   src = &hash[0];
@@ -161,11 +162,14 @@ int solve(std::FILE* in) {
 }
 
 Entry answer() {
+  // One pass in ascending order: a larger best count starts the sum again.
   int best = 0;
-  for (const auto& [key, e] : *des)
-    if (e.first > best) best = e.first;
   int ways = 0;
   for (const auto& [key, e] : *des) {
+    if (e.first > best) {
+      best = e.first;
+      ways = 0;
+    }
     if (e.first != best) continue;
     ways += e.second;
     if (ways > kMod - 1) ways -= kMod;
@@ -180,12 +184,11 @@ void reset() {
   s0 = 0;
   base = 0;
   counter = 0;
-  hash[0].clear();
-  hash[1].clear();
+  hash[0].release();
+  hash[1].release();
   src = &hash[0];
   des = &hash[1];
   forgetRemembered();
-  pool.release();
 }
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {

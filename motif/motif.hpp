@@ -2,7 +2,7 @@
 // the most occurrences of the 2-by-3 block (1 0 1 above 0 1 0) and how many
 // fillings reach it, modulo 1000000007. The driver reads each test case,
 // expands its rows one by one through two ordered tables (motif/dfs.hpp,
-// their nodes in motif/pool.hpp) and writes the answer over the last table.
+// motif/table.hpp) and writes the answer over the last table.
 //
 // Checked by tests/motif/{driver,answer,read_error,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #pragma once
@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "motif/dfs.hpp"
-#include "motif/pool.hpp"
 
 namespace motif {
 
@@ -41,8 +40,8 @@ Entry answer();
 bool readRow(std::FILE* in);
 
 // Clears all state a run leaves behind, so that run() can be called again as
-// in a fresh process: the globals, both tables, the remembered entries, and
-// the pool's storage.
+// in a fresh process: the globals, both tables and their storage, and the
+// remembered entries.
 void reset();
 
 // The whole program on open streams: test cases from `in` until its end, one

@@ -5,9 +5,9 @@
 // it through motif::run and the baseline reads the same input bytes, in
 // alternating rounds, each run in a child process of its own so that its peak
 // memory (ru_maxrss) is its own; every answer must agree. Prints rows, states
-// expanded (dfs(0, 0, 0) calls) and fillings merged per second of the fastest
+// expanded (dfs(0, 0, 0) calls) and fillings merged per second of the median
 // round, peak memory, and per case one tab-separated REPORT line: figure,
-// motif's value, the baseline's, unit, baseline.
+// motif's seconds, the baseline's, unit, baseline.
 //
 //   motif_bench                    all cases
 //   motif_bench NAME...            the named cases
@@ -28,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,17 @@ std::vector<Case> cases() {
   {
     Case c{"w30-wide", "width 30, rows alternating 20 ? and none, 4 rows", 30, {}};
     for (int r = 0; r < 4; ++r) c.rows.push_back(randomRow(rng, 30, r % 2 == 0 ? 20 : 0));
+    all.push_back(c);
+  }
+  // Two rows of width 30: a table of 2^20 masks built once (0-20), walked by
+  // 2^20 states (20-4), or met by each of 256 states (8-20).
+  for (const auto& [name, what, first, second] :
+       {std::tuple{"w30-0-20", "width 30, two rows: no ? and 20 ?", 0, 20},
+        std::tuple{"w30-20-4", "width 30, two rows: 20 ? and 4 ?", 20, 4},
+        std::tuple{"w30-8-20", "width 30, two rows: 8 ? and 20 ?", 8, 20}}) {
+    Case c{name, what, 30, {}};
+    c.rows.push_back(randomRow(rng, 30, first));
+    c.rows.push_back(randomRow(rng, 30, second));
     all.push_back(c);
   }
   return all;
@@ -155,7 +167,7 @@ Measure runPlain(const std::string& input) {
   return m;
 }
 
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 
 bool runCase(const Case& c, bool alone) {
   std::string input = std::to_string(c.rows.size()) + " " + std::to_string(c.m) + "\n";
@@ -170,44 +182,48 @@ bool runCase(const Case& c, bool alone) {
     prev = fillings(row);
   }
 
-  // Alternate rounds, keeping each one's fastest: other work on the machine
+  // Alternate rounds, keeping each one's median: other work on the machine
   // slows single runs by up to a factor of two.
-  Measure mine, base;
+  const auto median = [](std::vector<Measure> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
+    return runs[runs.size() / 2];
+  };
+  std::vector<Measure> mines, bases;
   if (alone) {
     for (int round = 0; round < kRounds; ++round) {
-      const Measure a = inChild([&] { return runMotif(c, input, prev); });
-      if (!a.ok) return false;
-      if (round == 0 || a.seconds < mine.seconds) mine = a;
+      mines.push_back(inChild([&] { return runMotif(c, input, prev); }));
+      if (!mines.back().ok) return false;
     }
-    std::printf("FIGURE\t%s\t%.6g\n", c.name, static_cast<double>(merges) / mine.seconds / 1e6);
+    std::printf("FIGURE\t%s\t%.6g\n", c.name,
+                static_cast<double>(merges) / median(mines).seconds / 1e6);
     return true;
   }
   for (int round = 0; round < kRounds; ++round) {
     const Measure a = inChild([&] { return runMotif(c, input, prev); });
     const Measure b = inChild([&] { return runPlain(input); });
     if (!a.ok || !b.ok || std::strcmp(a.answer, b.answer) != 0) {
-      std::fprintf(stderr, "%s: runs failed or disagree (motif \"%s\", plain std::map \"%s\")\n",
-                   c.name, a.answer, b.answer);
+      std::fprintf(stderr, "%s: runs failed or disagree (motif \"%s\", literal \"%s\")\n", c.name,
+                   a.answer, b.answer);
       return false;
     }
-    if (round == 0 || a.seconds < mine.seconds) mine = a;
-    if (round == 0 || b.seconds < base.seconds) base = b;
+    mines.push_back(a);
+    bases.push_back(b);
   }
+  const Measure mine = median(mines), base = median(bases);
 
   std::printf(
       "%-9s %s: answer %s; %lld states, %lld merged, %lld entries at most;"
-      " best of %d runs each\n",
+      " median of %d alternated runs each\n",
       c.name, c.what, mine.answer, static_cast<long long>(states), static_cast<long long>(merges),
       static_cast<long long>(peak_entries), kRounds);
   const double rows = static_cast<double>(c.rows.size());
-  for (const auto& [who, r] : {std::pair{"motif", &mine}, std::pair{"plain std::map", &base}})
+  for (const auto& [who, r] : {std::pair{"motif", &mine}, std::pair{"literal", &base}})
     std::printf("  %-15s %6.2f s %10.1f rows/s %12.0f states/s %12.0f merged/s %8.1f MiB\n", who,
                 r->seconds, rows / r->seconds, static_cast<double>(states) / r->seconds,
                 static_cast<double>(merges) / r->seconds, r->peak_mib);
-  std::printf(
-      "REPORT\tmotif\t%s: fillings merged per second\t%.6g\t%.6g\tM merges/s\tplain std::map\n",
-      c.name, static_cast<double>(merges) / mine.seconds / 1e6,
-      static_cast<double>(merges) / base.seconds / 1e6);
+  std::printf("REPORT\tmotif\t%s: whole test case\t%.6g\t%.6g\ts\tthe literal programme\n", c.name,
+              mine.seconds, base.seconds);
   std::fflush(stdout);
   return true;
 }

@@ -39,8 +39,8 @@ motif_test::Result runWithAllocations(const std::string& input, long limit) {
 }
 
 TEST(OutOfMemory, EveryAllocationThatFailsEndsTheRunWithItsRow) {
-  // The second grid's rows grow the tables, the pool and the remembered
-  // entries past their first chunks.
+  // The second grid's rows grow the tables and the remembered entries past
+  // their first chunks; every grid's table takes new nodes.
   const std::string input = "1 2 ??\n3 10 " + std::string(10, '?') + " 00000?????" + " " +
                             std::string(10, '?') + "\n1 2 ??\n";
   const motif_test::Result whole = runWithAllocations(input, std::numeric_limits<long>::max());
@@ -52,12 +52,13 @@ TEST(OutOfMemory, EveryAllocationThatFailsEndsTheRunWithItsRow) {
     const motif_test::Result r = runWithAllocations(input, limit);
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.err.rfind("motif: test case ", 0), 0u) << r.err;
-    // The first grid's line stays when the failure is in the second grid.
+    // The lines of the grids before the failing one stay.
     const bool first = r.err.rfind("motif: test case 1: out of memory at row 1 of 1\n", 0) == 0;
     const bool second = r.err.find("motif: test case 2: out of memory at row ") == 0 &&
                         r.err.find(" of 3\n") == r.err.size() - 6;
-    EXPECT_TRUE(first || second) << r.err;
-    EXPECT_EQ(r.out, first ? "" : "0 4\n");
+    const bool third = r.err.rfind("motif: test case 3: out of memory at row 1 of 1\n", 0) == 0;
+    EXPECT_TRUE(first || second || third) << r.err;
+    EXPECT_EQ(r.out, first ? "" : second ? "0 4\n" : whole.out.substr(0, whole.out.rfind("0 4\n")));
   }
   // Nothing is left in a state that a later run could trip over.
   EXPECT_EQ(runWithAllocations(input, -1).out, whole.out);
