@@ -92,7 +92,8 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
         // once the token is seen to lie outside int.
         // The token as written, from the bytes: the scanner keeps it small.
         const std::size_t size = scanner.token().length();
-        const std::string token = bytes.substr(scanner.consumed() - size, size);
+        const std::string token =
+            bytes.substr(static_cast<std::size_t>(scanner.consumed() - size), size);
         const std::string kept = scanner.token().quoted(false);
         if (kept != cli::NumberText::of(token).quoted(false))
           return "out of range kept as \"" + kept + "\", not " + token;
