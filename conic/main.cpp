@@ -1,12 +1,8 @@
 // conic: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "cli/arguments.hpp"
-#include "cli/output.hpp"
+#include "cli/program.hpp"
 #include "conic/conic.hpp"
-#include "toolkit/stdio_fast.hpp"
 
 namespace {
 
@@ -30,33 +26,8 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
-  if (const int status = cli::arguments(argc, argv, "conic", kHelp); status != cli::kRun)
-    return status;
-  if (std::freopen("conic03.in", "rb", stdin) == nullptr) {
-    std::fprintf(stderr, "conic: cannot open \"conic03.in\": %s\n", std::strerror(errno));
-    return 1;
-  }
-  switch (cli::openOutput("conic03.out", stdin, stdout)) {
-    case cli::Opened::kOk:
-      toolkit_io::binaryMode(stdout);  // now the output file
-      break;
-    case cli::Opened::kIsInput:
-      std::fprintf(stderr,
-                   "conic: \"conic03.out\" is the input file \"conic03.in\" (a link to it); the "
-                   "input is left as it is\n");
-      return 1;
-    case cli::Opened::kFailed:
-      std::fprintf(stderr, "conic: cannot create \"conic03.out\": %s\n", std::strerror(errno));
-      return 1;
-  }
+  if (const int s = cli::start(argc, argv, "conic", kHelp, "conic03.in"); s != cli::kRun) return s;
+  if (cli::startOutput("conic", "conic03.out", "conic03.in") != cli::kRun) return 1;
   // Nothing has read from stdin yet: its descriptor holds the whole input.
-  int status = conic::run(fileno(stdin), stdout, stderr);
-  if (std::fclose(stdout) != 0 && status == 0) {
-    std::fprintf(stderr, "conic: cannot write \"conic03.out\": %s\n", std::strerror(errno));
-    status = 1;
-  }
-  return status;
+  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", "conic03.out");
 }

@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/arguments.hpp"
-#include "cli/output.hpp"
+#include "cli/program.hpp"
 #include "motif/motif.hpp"
-#include "toolkit/stdio_fast.hpp"
 
 namespace {
 
@@ -30,16 +28,8 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
-  if (const int status = cli::arguments(argc, argv, "motif", kHelp); status != cli::kRun)
-    return status;
-  if (std::freopen(motif::kInputName, "rb", stdin) == nullptr) {
-    std::fprintf(stderr, "motif: cannot open \"%s\": %s\n", motif::kInputName,
-                 std::strerror(errno));
-    return 1;
-  }
+  if (const int s = cli::start(argc, argv, "motif", kHelp, motif::kInputName); s != cli::kRun)
+    return s;
   // `motif >> in.txt` would read its own lines back.
   if (cli::sameFile(stdin, stdout)) {
     std::fprintf(stderr, "motif: standard output is the input file \"%s\"; nothing is written\n",

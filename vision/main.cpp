@@ -1,11 +1,7 @@
 // vision: reads "vision05.in", writes one count per query to "vision05.out".
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "cli/arguments.hpp"
-#include "cli/output.hpp"
-#include "toolkit/stdio_fast.hpp"
+#include "cli/program.hpp"
 #include "vision/vision.hpp"
 
 namespace {
@@ -27,36 +23,8 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
-  if (const int status = cli::arguments(argc, argv, "vision", kHelp); status != cli::kRun)
-    return status;
-  if (std::freopen(vision::kInputName, "rb", stdin) == nullptr) {
-    std::fprintf(stderr, "vision: cannot open \"%s\": %s\n", vision::kInputName,
-                 std::strerror(errno));
-    return 1;
-  }
-  switch (cli::openOutput(vision::kOutputName, stdin, stdout)) {
-    case cli::Opened::kOk:
-      toolkit_io::binaryMode(stdout);  // now the output file
-      break;
-    case cli::Opened::kIsInput:
-      std::fprintf(stderr,
-                   "vision: \"%s\" is the input file \"%s\" (a link to it); the input is left as "
-                   "it is\n",
-                   vision::kOutputName, vision::kInputName);
-      return 1;
-    case cli::Opened::kFailed:
-      std::fprintf(stderr, "vision: cannot create \"%s\": %s\n", vision::kOutputName,
-                   std::strerror(errno));
-      return 1;
-  }
-  int status = vision::run(stdin, stdout, stderr);
-  if (std::fclose(stdout) != 0 && status == 0) {
-    std::fprintf(stderr, "vision: cannot write \"%s\": %s\n", vision::kOutputName,
-                 std::strerror(errno));
-    status = 1;
-  }
-  return status;
+  using vision::kInputName, vision::kOutputName;
+  if (const int s = cli::start(argc, argv, "vision", kHelp, kInputName); s != cli::kRun) return s;
+  if (cli::startOutput("vision", kOutputName, kInputName) != cli::kRun) return 1;
+  return cli::finish(vision::run(stdin, stdout, stderr), "vision", kOutputName);
 }
