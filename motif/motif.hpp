@@ -4,7 +4,7 @@
 // expands its rows one by one through two ordered tables (motif/dfs.hpp,
 // motif/table.hpp) and writes the answer over the last table.
 //
-// Checked by tests/motif/{driver,answer,read_error,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
+// Checked by tests/motif/{driver,answer,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <cstdio>
