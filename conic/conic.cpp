@@ -28,9 +28,8 @@ bool normalPath(const Conic& c, InvariantsOf<R>& v) {
 }
 
 template <class R>
-bool onAGrid(double stored, R unrounded, bool& decided) {
-  if constexpr (std::is_same_v<R, EXT::Float80>)
-    return fast::sameOnAGrid(stored, unrounded, decided);
+bool sameByDoubles(double stored, R unrounded, bool& decided) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::same(stored, unrounded, decided);
   decided = false;
   return false;
 }
@@ -64,7 +63,7 @@ Invariants prepare(Conic& c) {
 
 bool same(double stored, EXT::Real unrounded) {
   bool decided = false;
-  const bool equal = onAGrid(stored, unrounded, decided);
+  const bool equal = sameByDoubles(stored, unrounded, decided);
   return decided ? equal : same<EXT::Real>(stored, unrounded);
 }
 

@@ -3,9 +3,11 @@
 //   n / 2^k (k <= 3, |n| < 2^63), exact in x87 and in 64-bit integers; zeros
 //   keep their signs (a product's is the xor, a zero sum is -0 only for
 //   -0 + -0 or -0 - +0).
-// - normals: the normal-operand formulas without branches; a flag marks a step
-//   outside them (a zero or special coefficient, exponents over 61 apart, 61
-//   places cancelled, a carry out of rounding) and refuses the conic once.
+// - normals: the normal-operand formulas without branches; checks gathered on
+//   the way mark a step outside them (a zero or special coefficient, exponents
+//   over 61 apart, 61 places cancelled, a carry out of rounding) and refuse
+//   the conic once.
+// And same<EXT::Float80> decided from doubles where that is certain.
 // conic.cpp takes them where EXT::Real is the software type.
 // Checked by tests/conic/invariants_test.cpp.
 #pragma once
@@ -60,27 +62,36 @@ struct Unpacked {
 
 using EXT::wide::U128;
 
-inline Unpacked widen(double x, unsigned& bad) {
+// What refuses a conic, gathered and tested once: a coefficient that is not a
+// normal double; two operands over 61 places apart; a significand whose top
+// bit is clear (a carry out of rounding, or 61 places cancelled).
+struct Checks {
+  unsigned special = 0;
+  unsigned spread = 0;
+  std::uint64_t tops = ~std::uint64_t{0};
+  bool failed() const { return (special | (spread & ~63u)) != 0 || (tops >> 63) == 0; }
+};
+
+inline Unpacked widen(double x, Checks& k) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto e = static_cast<int>((bits >> 52) & 0x7FF);
-  bad |= static_cast<unsigned>(e - 1) >= 0x7FEu;  // zero, denormal, infinity, NaN
+  k.special |= static_cast<unsigned>(e - 1) >= 0x7FEu;  // zero, denormal, infinity, NaN
   return {kInt | (bits << 11), e - 1023 + kBias, static_cast<unsigned>(bits >> 63)};
 }
 
 // hi rounded to nearest even by the bits below: adding just under a half (a
-// half for odd hi) carries exactly when it rounds up. A carry out is refused.
-inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest, unsigned& bad) {
+// half for odd hi) carries exactly when it rounds up. A carry out gives 0.
+inline std::uint64_t round(std::uint64_t hi, std::uint64_t rest) {
   const std::uint64_t t = rest + ((kInt - 1) + (hi & 1));
-  const std::uint64_t r = hi + static_cast<std::uint64_t>(t < rest);
-  bad |= r == 0;
-  return r;
+  return hi + static_cast<std::uint64_t>(t < rest);
 }
 
-inline Unpacked mul(Unpacked a, Unpacked b, unsigned& bad) {
+inline Unpacked mul(Unpacked a, Unpacked b, Checks& k) {
   const U128 p = EXT::wide::mul64(a.m, b.m);  // top bit at 127 or 126
   const auto top = static_cast<unsigned>(p.hi >> 63);
   const unsigned up = top ^ 1;  // one place up when the top bit is clear
-  const std::uint64_t hi = round((p.hi << up) | ((p.lo >> 63) & up), p.lo << up, bad);
+  const std::uint64_t hi = round((p.hi << up) | ((p.lo >> 63) & up), p.lo << up);
+  k.tops &= hi;
   return {hi, a.e + b.e - kBias + static_cast<int>(top), a.s ^ b.s};
 }
 
@@ -98,17 +109,20 @@ inline U128 negatedIf(U128 x, unsigned flip) {
 // a + b, or a - b with flip 1: both placed 2 below the top, then down to the
 // larger exponent (exact up to 61 apart), b negated for unlike signs; the sum
 // stays below 2^127 in magnitude, and its sign flips a's.
-inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, unsigned& bad) {
+inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
   const int e = a.e > b.e ? a.e : b.e;
   const unsigned ca = static_cast<unsigned>(e - a.e) + 2, cb = static_cast<unsigned>(e - b.e) + 2;
-  bad |= (ca | cb) > 63;
+  k.spread |= ca | cb;
   const U128 sum =
       EXT::wide::add(placed(a.m, ca & 63), negatedIf(placed(b.m, cb & 63), a.s ^ b.s ^ flip));
   const auto neg = static_cast<unsigned>(sum.hi >> 63);
   const U128 mag = negatedIf(sum, neg);
-  bad |= mag.hi == 0;  // 61 places or more cancelled, or an exact zero
-  const unsigned lz = static_cast<unsigned>(std::countl_zero(mag.hi)) & 63;
-  const std::uint64_t hi = round((mag.hi << lz) | ((mag.lo >> 1) >> (63 - lz)), mag.lo << lz, bad);
+  // With 61 places or more cancelled (or none left) the top bit stays clear.
+  const auto lz = static_cast<unsigned>(std::countl_zero(mag.hi | 1));
+  const std::uint64_t top = (mag.hi << lz) | ((mag.lo >> 1) >> (63 - lz));
+  k.tops &= top;
+  const std::uint64_t hi = round(top, mag.lo << lz);
+  k.tops &= hi;
   return {hi, e + 2 - static_cast<int>(lz), a.s ^ neg};
 }
 
@@ -134,13 +148,18 @@ inline std::int64_t twice(double x, bool& ok) {
 inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
   using detail::scaled;
   using detail::sumSign;
+  // Twice an integer below 2^20 has at most 21 significant bits, so the low
+  // 32 bits of its double are clear: most other conics stop here, cheaply.
+  const std::uint64_t tails =
+      std::bit_cast<std::uint64_t>(c.a11) | std::bit_cast<std::uint64_t>(c.a12) |
+      std::bit_cast<std::uint64_t>(c.a22) | std::bit_cast<std::uint64_t>(c.a13) |
+      std::bit_cast<std::uint64_t>(c.a23) | std::bit_cast<std::uint64_t>(c.a33);
+  if ((tails & 0xFFFFFFFFu) != 0) return false;
   bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
-  const std::int64_t m11 = detail::twice(c.a11, k11);
-  if (!k11) return false;  // most conics that are not all integers stop here, cheaply
-  const std::int64_t m12 = detail::twice(c.a12, k12), m22 = detail::twice(c.a22, k22),
-                     m13 = detail::twice(c.a13, k13), m23 = detail::twice(c.a23, k23),
-                     m33 = detail::twice(c.a33, k33);
-  if (!(k12 & k22 & k13 & k23 & k33)) return false;
+  const std::int64_t m11 = detail::twice(c.a11, k11), m12 = detail::twice(c.a12, k12),
+                     m22 = detail::twice(c.a22, k22), m13 = detail::twice(c.a13, k13),
+                     m23 = detail::twice(c.a23, k23), m33 = detail::twice(c.a33, k33);
+  if (!(k11 & k12 & k22 & k13 & k23 & k33)) return false;
   const unsigned s11 = std::signbit(c.a11), s12 = std::signbit(c.a12), s22 = std::signbit(c.a22),
                  s13 = std::signbit(c.a13), s23 = std::signbit(c.a23), s33 = std::signbit(c.a33);
 
@@ -177,41 +196,53 @@ inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
 inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
   using detail::add;
   using detail::mul;
-  unsigned bad = 0;
-  const detail::Unpacked a11 = detail::widen(c.a11, bad), a12 = detail::widen(c.a12, bad),
-                         a22 = detail::widen(c.a22, bad), a13 = detail::widen(c.a13, bad),
-                         a23 = detail::widen(c.a23, bad), a33 = detail::widen(c.a33, bad);
-  const detail::Unpacked trace = add(a22, a11, 0, bad);
-  const detail::Unpacked p = mul(a22, a11, bad);  // a22 a11 = a11 a22
-  const detail::Unpacked det2 = add(p, mul(a12, a12, bad), 1, bad);
+  detail::Checks k;
+  const detail::Unpacked a11 = detail::widen(c.a11, k), a12 = detail::widen(c.a12, k),
+                         a22 = detail::widen(c.a22, k), a13 = detail::widen(c.a13, k),
+                         a23 = detail::widen(c.a23, k), a33 = detail::widen(c.a33, k);
+  const detail::Unpacked trace = add(a22, a11, 0, k);
+  const detail::Unpacked p = mul(a22, a11, k);  // a22 a11 = a11 a22
+  const detail::Unpacked det2 = add(p, mul(a12, a12, k), 1, k);
   // a12 + a12 is exact: one up in the exponent.
   const detail::Unpacked twice12 = {a12.m, a12.e + 1, a12.s};
-  detail::Unpacked det3 = add(mul(p, a33, bad), mul(mul(twice12, a23, bad), a13, bad), 0, bad);
-  det3 = add(det3, mul(a13, mul(a22, a13, bad), bad), 1, bad);
-  det3 = add(det3, mul(a23, mul(a11, a23, bad), bad), 1, bad);
-  det3 = add(det3, mul(a12, mul(a33, a12, bad), bad), 1, bad);
-  if (bad != 0) return false;
+  detail::Unpacked det3 = add(mul(p, a33, k), mul(mul(twice12, a23, k), a13, k), 0, k);
+  det3 = add(det3, mul(a13, mul(a22, a13, k), k), 1, k);
+  det3 = add(det3, mul(a23, mul(a11, a23, k), k), 1, k);
+  det3 = add(det3, mul(a12, mul(a33, a12, k), k), 1, k);
+  if (k.failed()) return false;
   v.trace = detail::pack(trace);
   v.det2 = detail::pack(det2);
   v.det3 = detail::pack(det3);
   return true;
 }
 
-// same<Float80>(stored, unrounded) when both are finite multiples of 2^-29:
-// their difference is 0 or, however it rounds, beyond the tolerance (1e-9),
-// so they are the same exactly when equal. Sets decided only then.
-inline bool sameOnAGrid(double stored, Float80 unrounded, bool& decided) {
-  const auto bits = std::bit_cast<std::uint64_t>(stored);
-  const auto e = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
-  const std::uint64_t sig = e == 0 ? frac : frac | (std::uint64_t{1} << 52);
-  // The place of the lowest set bit; a zero is on the grid.
-  const int low = sig == 0 ? -29 : (e == 0 ? 1 : e) - 1075 + std::countr_zero(sig);
-  const int ue = unrounded.signExp() & 0x7FFF;
+// same<Float80>(stored, unrounded) from doubles, where that is certain; sets
+// decided only then. With r the double nearest u (a normal of the double's
+// range), the difference is (stored - r) + (r - u), and r - u = k 2^E exactly,
+// |k| <= 2^10: for stored == r that is the difference itself, else it bounds
+// it, with a margin of two for the roundings of stored - r.
+inline bool same(double stored, Float80 unrounded, bool& decided) {
   const std::uint64_t m = unrounded.significand();
-  const int uLow = m == 0 ? -29 : (ue == 0 ? 1 : ue) - detail::kBias - 63 + std::countr_zero(m);
-  decided = e != 0x7FF && ue != 0x7FFF && low >= -29 && uLow >= -29;
-  return Float80(stored) == unrounded;
+  const int de = (unrounded.signExp() & 0x7FFF) - detail::kBias + 1023;  // the double's exponent
+  decided = false;
+  if (static_cast<unsigned>(de - 1) >= 0x7FDu || (m >> 63) == 0) return false;
+  const std::uint64_t low = m & 0x7FF;
+  const std::uint64_t up = (low + 0x3FF + ((m >> 11) & 1)) >> 11;
+  const auto k = static_cast<std::int64_t>(up << 11) - static_cast<std::int64_t>(low);
+  // 2^E, E = de - 1023 - 63 >= -1085: below 2^-1022 the difference is far
+  // within the tolerance, so 2^-1022 stands in.
+  const int e = de - 63 < 1 ? 1 : de - 63;
+  const double delta = static_cast<double>(k < 0 ? -k : k) *
+                       std::bit_cast<double>(static_cast<std::uint64_t>(e) << 52);
+  constexpr double kTolerance = 1e-9;
+  const double r = static_cast<double>(unrounded);
+  if (stored == r) {
+    decided = true;
+    return delta <= kTolerance;
+  }
+  const double apart = std::fabs(stored - r);  // NaN decides nothing
+  decided = apart > 2 * (kTolerance + delta) || 2 * (apart + delta) < kTolerance;
+  return !(apart > kTolerance);
 }
 
 }  // namespace conic::fast

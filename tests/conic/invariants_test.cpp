@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -209,59 +210,72 @@ TEST(ConicFastPaths, GeneratedConicsMatchTheFullType) {
   EXPECT_LT(normals, kCount / 2);
 }
 
-// The comparison without the subtraction decides as the subtraction does,
-// at the grid's edge (2^-29 apart against 2^-30), at the ends of the range
-// and with zeros of either sign; NaNs and infinities it leaves undecided.
-TEST(ConicFastPaths, SameOnAGridDecidesAsTheSubtraction) {
+// The comparison by doubles decides as the subtraction does: stored equal
+// to the rounded value, with the rounding's remainder on either side of the
+// tolerance (values near 2^24); stored a few steps or a tolerance away; zeros,
+// the ends of the range, NaNs and infinities; and the invariants of generated
+// conics against themselves and each other.
+TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
   std::mt19937_64 g(29);
-  const double steps[] = {0x1p-29, 0x1p-30, 0.125, 1, 0x1p-1074, 0x1p1000};
+  const double tolerances[] = {0, 0.25e-9, 0.5e-9, 1e-9, 2e-9, 4e-9};
   long decided = 0;
-  constexpr long kCount = 200000;
+  constexpr long kCount = 300000;
   for (long n = 0; n < kCount && !HasFailure(); ++n) {
     double stored = 0;
     Float80 unrounded;
-    switch (below(g, 5)) {
-      case 0: {  // on or off the grid, equal or a step apart
-        const double step = steps[below(g, 6)];
-        stored = static_cast<double>(testing_support::pick(g, -1000, 1000)) * step;
-        unrounded = Float80(stored) + Float80(static_cast<double>(testing_support::pick(g, -2, 2)) *
-                                              steps[below(g, 6)]);
+    // A random 64-bit significand with exponent x (unbiased), either sign.
+    auto value = [&g](int x) {
+      return Float80::fromBits(
+          static_cast<std::uint16_t>((below(g, 2) << 15) | static_cast<unsigned>(16383 + x)),
+          (std::uint64_t{1} << 63) | g());
+    };
+    switch (below(g, 6)) {
+      case 0:  // stored the rounded value: the remainder below 2^-30 or beyond
+        unrounded = value(static_cast<int>(below(g, 8)) + 20);
+        stored = static_cast<double>(unrounded);
+        break;
+      case 1: {  // a few doubles away, at any size
+        unrounded = value(static_cast<int>(below(g, 2000)) - 1000);
+        std::uint64_t bits = testing_support::bits64(static_cast<double>(unrounded));
+        bits += static_cast<std::uint64_t>(testing_support::pick(g, -3, 3));
+        stored = std::bit_cast<double>(bits);
         break;
       }
-      case 1:  // zeros of either sign
-        stored = below(g, 2) ? -0.0 : 0.0;
-        unrounded = Float80(below(g, 2) ? -0.0 : 0.0) *
-                    Float80(below(g, 2) ? 1 : static_cast<double>(testing_support::pick(g, -3, 3)));
-        break;
-      case 2: {  // extended values beyond the double's range, at both ends
-        stored = below(g, 2) ? std::numeric_limits<double>::max() : -0x1p1000;
-        unrounded = Float80::fromBits(
-            static_cast<std::uint16_t>((below(g, 2) << 15) | (0x7FFE - below(g, 3) * 8000)),
-            (std::uint64_t{1} << 63) | (g() << below(g, 64)));
+      case 2: {  // about a tolerance away, either side
+        unrounded = value(static_cast<int>(below(g, 40)) - 20);
+        const double t = tolerances[below(g, 6)] * (below(g, 2) ? 1 : -1);
+        stored = static_cast<double>(unrounded) + t;
         break;
       }
-      case 3:  // the invariants of conics of the generated kinds
+      case 3:  // zeros, the ends of the range, NaNs and infinities
+      {
+        const double ends[] = {0.0, -0.0, std::numeric_limits<double>::max(), -0x1p1000,
+                               0x1p-1074, kInf, -kInf, kNaN};
+        stored = ends[below(g, 8)];
+        const Float80 others[] = {Float80(0.0), Float80(-0.0), Float80(kInf), Float80(kNaN),
+                                  value(16383), value(-16382), value(1023), value(-1030),
+                                  Float80(stored)};
+        unrounded = others[below(g, 9)];
+        break;
+      }
+      default:  // the invariants of conics of the generated kinds
       {
         const Conic c = generated(g);
         const InvariantsOf<Float80> v = conic::invariants<Float80>(c);
-        stored = static_cast<double>(v.det3);
-        unrounded = below(g, 2) ? v.det3 : v.det2;
+        stored = static_cast<double>(below(g, 2) ? v.det3 : v.det2);
+        unrounded = below(g, 2) ? v.det3 : conic::invariants<Float80>(generated(g)).det3;
         break;
       }
-      default:
-        stored = below(g, 2) ? kNaN : -kInf;
-        unrounded = below(g, 2) ? Float80(kInf) : Float80(1);
-        break;
     }
     bool ok = false;
-    const bool equal = conic::fast::sameOnAGrid(stored, unrounded, ok);
+    const bool equal = conic::fast::same(stored, unrounded, ok);
     if (!ok) continue;
     ++decided;
     ASSERT_EQ(equal, conic::same<Float80>(stored, unrounded))
         << std::hexfloat << stored << " " << bits80(unrounded);
   }
-  EXPECT_GT(decided, kCount / 5);
-  EXPECT_LT(decided, kCount * 4 / 5);
+  EXPECT_GT(decided, kCount / 2);
+  EXPECT_LT(decided, kCount);
 }
 
 // The whole test as the program does it, in both types: halving, the first
