@@ -97,7 +97,7 @@ inline Unpacked mul(Unpacked a, Unpacked b, Checks& k) {
 
 // m as a 128-bit number c places below 2^128 (2 <= c <= 63 when used).
 inline U128 placed(std::uint64_t m, unsigned c) {
-  return {m >> c, (m << 1) << (63 - c)};  // defined for any c < 64
+  return {m >> c, m << ((64 - c) & 63)};  // 64 - c in 1..62 for the c used
 }
 
 // x negated when flip is 1 (two's complement), kept when 0.
@@ -118,8 +118,9 @@ inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
   const auto neg = static_cast<unsigned>(sum.hi >> 63);
   const U128 mag = negatedIf(sum, neg);
   // With 61 places or more cancelled (or none left) the top bit stays clear.
-  const auto lz = static_cast<unsigned>(std::countl_zero(mag.hi | 1));
-  const std::uint64_t top = (mag.hi << lz) | ((mag.lo >> 1) >> (63 - lz));
+  const auto msb = static_cast<unsigned>(std::bit_width(mag.hi | 1)) - 1;
+  const unsigned lz = 63 - msb;
+  const std::uint64_t top = (mag.hi << lz) | ((mag.lo >> 1) >> msb);
   k.tops &= top;
   const std::uint64_t hi = round(top, mag.lo << lz);
   k.tops &= hi;
