@@ -13,17 +13,18 @@ constinit int MOD = 99990001;
 
 namespace {
 
-// The exact faster paths, where the chain is computed in software. The
-// integer path also gives the stored doubles, straight from its integers.
+// The exact faster paths, where the chain is computed in software. Both also
+// give the stored doubles.
 template <class R>
 bool integerPath(const Conic& c, InvariantsOf<R>& v, double (&rounded)[3]) {
-  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::integers(c, v, rounded);
+  if constexpr (std::is_same_v<R, EXT::Float80>)
+    return fast::mayBeIntegers(c) && fast::integers(c, v, rounded);
   return false;
 }
 
 template <class R>
-bool normalPath(const Conic& c, InvariantsOf<R>& v) {
-  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::normals(c, v);
+bool normalPath(const Conic& c, InvariantsOf<R>& v, double (&rounded)[3]) {
+  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::normals(c, v, rounded);
   return false;
 }
 
@@ -39,7 +40,7 @@ bool sameByDoubles(double stored, R unrounded, bool& decided) {
 Invariants invariants(const Conic& c) {
   Invariants v;
   double rounded[3];
-  if (integerPath(c, v, rounded) || normalPath(c, v)) return v;
+  if (integerPath(c, v, rounded) || normalPath(c, v, rounded)) return v;
   return invariants<EXT::Real>(c);
 }
 
@@ -49,8 +50,8 @@ Invariants prepare(Conic& c) {
   c.a23 = c.a23 * 0.5;
   Invariants v;
   double rounded[3];
-  if (!integerPath(c, v, rounded)) {
-    if (!normalPath(c, v)) v = invariants<EXT::Real>(c);
+  if (!integerPath(c, v, rounded) && !normalPath(c, v, rounded)) {
+    v = invariants<EXT::Real>(c);
     rounded[0] = static_cast<double>(v.trace);
     rounded[1] = static_cast<double>(v.det2);
     rounded[2] = static_cast<double>(v.det3);

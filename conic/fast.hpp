@@ -145,17 +145,22 @@ inline std::int64_t twice(double x, bool& ok) {
 
 }  // namespace detail
 
-// Also gives the invariants rounded to double.
-inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
-  using detail::scaled;
-  using detail::sumSign;
-  // Twice an integer below 2^20 has at most 21 significant bits, so the low
-  // 32 bits of its double are clear: most other conics stop here, cheaply.
+// Twice an integer below 2^20 has at most 21 significant bits, so the low 32
+// bits of its double are clear: false for most conics the integer path
+// refuses, cheaply (inline, before the call).
+inline bool mayBeIntegers(const Conic& c) {
   const std::uint64_t tails =
       std::bit_cast<std::uint64_t>(c.a11) | std::bit_cast<std::uint64_t>(c.a12) |
       std::bit_cast<std::uint64_t>(c.a22) | std::bit_cast<std::uint64_t>(c.a13) |
       std::bit_cast<std::uint64_t>(c.a23) | std::bit_cast<std::uint64_t>(c.a33);
-  if ((tails & 0xFFFFFFFFu) != 0) return false;
+  return (tails & 0xFFFFFFFFu) == 0;
+}
+
+// Also gives the invariants rounded to double.
+inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
+  using detail::scaled;
+  using detail::sumSign;
+  if (!mayBeIntegers(c)) return false;
   bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
   const std::int64_t m11 = detail::twice(c.a11, k11), m12 = detail::twice(c.a12, k12),
                      m22 = detail::twice(c.a22, k22), m13 = detail::twice(c.a13, k13),
@@ -194,7 +199,8 @@ inline bool integers(const Conic& c, InvariantsOf<Float80>& v) {
   return integers(c, v, rounded);
 }
 
-inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
+// Also gives the invariants rounded to double.
+inline bool normals(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
   using detail::add;
   using detail::mul;
   detail::Checks k;
@@ -214,7 +220,15 @@ inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
   v.trace = detail::pack(trace);
   v.det2 = detail::pack(det2);
   v.det3 = detail::pack(det3);
+  rounded[0] = static_cast<double>(v.trace);
+  rounded[1] = static_cast<double>(v.det2);
+  rounded[2] = static_cast<double>(v.det3);
   return true;
+}
+
+inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
+  double rounded[3];
+  return normals(c, v, rounded);
 }
 
 // same<Float80>(stored, unrounded) from doubles, where that is certain; sets
