@@ -249,12 +249,12 @@ TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
       }
       case 3:  // zeros, the ends of the range, NaNs and infinities
       {
-        const double ends[] = {0.0, -0.0, std::numeric_limits<double>::max(), -0x1p1000,
-                               0x1p-1074, kInf, -kInf, kNaN};
+        const double ends[] = {
+            0.0, -0.0, std::numeric_limits<double>::max(), -0x1p1000, 0x1p-1074, kInf, -kInf, kNaN};
         stored = ends[below(g, 8)];
-        const Float80 others[] = {Float80(0.0), Float80(-0.0), Float80(kInf), Float80(kNaN),
-                                  value(16383), value(-16382), value(1023), value(-1030),
-                                  Float80(stored)};
+        const Float80 others[] = {Float80(0.0),  Float80(-0.0), Float80(kInf),
+                                  Float80(kNaN), value(16383),  value(-16382),
+                                  value(1023),   value(-1030),  Float80(stored)};
         unrounded = others[below(g, 9)];
         break;
       }
