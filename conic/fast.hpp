@@ -3,10 +3,11 @@
 //   n / 2^k (k <= 3, |n| < 2^63), exact in x87 and in 64-bit integers; zeros
 //   keep their signs (a product's is the xor, a zero sum is -0 only for
 //   -0 + -0 or -0 - +0).
-// - normals: the normal-operand formulas without branches; checks gathered on
-//   the way mark a step outside them (a zero or special coefficient, exponents
-//   over 61 apart, 61 places cancelled, a carry out of rounding) and refuse
-//   the conic once.
+// - normals: the normal-operand formulas without branches (but for the rare
+//   sum of operands over 61 places apart, taken by the full type); checks
+//   gathered on the way mark a step outside them (a zero or special
+//   coefficient, 61 places cancelled, a carry out of rounding) and refuse the
+//   conic once.
 // And same<EXT::Float80> decided from doubles where that is certain.
 // conic.cpp takes them where EXT::Real is the software type.
 // Checked by tests/conic/invariants_test.cpp.
@@ -63,14 +64,26 @@ struct Unpacked {
 using EXT::wide::U128;
 
 // What refuses a conic, gathered and tested once: a coefficient that is not a
-// normal double; two operands over 61 places apart; a significand whose top
-// bit is clear (a carry out of rounding, or 61 places cancelled).
+// normal double; a significand whose top bit is clear (a carry out of
+// rounding, or 61 places cancelled).
 struct Checks {
   unsigned special = 0;
-  unsigned spread = 0;
   std::uint64_t tops = ~std::uint64_t{0};
-  bool failed() const { return (special | (spread & ~63u)) != 0 || (tops >> 63) == 0; }
+  bool failed() const { return special != 0 || (tops >> 63) == 0; }
 };
+
+inline Float80 pack(Unpacked x) {
+  return Float80::fromBits(static_cast<std::uint16_t>((x.s << 15) | static_cast<unsigned>(x.e)),
+                           x.m);
+}
+
+// a + b or a - b over 61 places apart, where the smaller one no longer fits
+// the 128 bits: by the full type, which is exact at any distance. Numbers of
+// very different sizes meet here; the result is a normal like the larger one.
+[[gnu::noinline]] inline Unpacked farAdd(Unpacked a, Unpacked b, unsigned flip) {
+  const Float80 r = flip != 0 ? pack(a) - pack(b) : pack(a) + pack(b);
+  return {r.significand(), r.signExp() & 0x7FFF, static_cast<unsigned>(r.signExp() >> 15)};
+}
 
 inline Unpacked widen(double x, Checks& k) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -107,12 +120,13 @@ inline U128 negatedIf(U128 x, unsigned flip) {
 }
 
 // a + b, or a - b with flip 1: both placed 2 below the top, then down to the
-// larger exponent (exact up to 61 apart), b negated for unlike signs; the sum
-// stays below 2^127 in magnitude, and its sign flips a's.
+// larger exponent (exact up to 61 apart, else farAdd), b negated for unlike
+// signs; the sum stays below 2^127 in magnitude, and its sign flips a's.
 inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
   const int e = a.e > b.e ? a.e : b.e;
   const unsigned ca = static_cast<unsigned>(e - a.e) + 2, cb = static_cast<unsigned>(e - b.e) + 2;
-  k.spread |= ca | cb;
+  if ((ca | cb) > 63) [[unlikely]]
+    return farAdd(a, b, flip);
   const U128 sum =
       EXT::wide::add(placed(a.m, ca & 63), negatedIf(placed(b.m, cb & 63), a.s ^ b.s ^ flip));
   const auto neg = static_cast<unsigned>(sum.hi >> 63);
@@ -125,11 +139,6 @@ inline Unpacked add(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
   const std::uint64_t hi = round(top, mag.lo << lz);
   k.tops &= hi;
   return {hi, e + 2 - static_cast<int>(lz), a.s ^ neg};
-}
-
-inline Float80 pack(Unpacked x) {
-  return Float80::fromBits(static_cast<std::uint16_t>((x.s << 15) | static_cast<unsigned>(x.e)),
-                           x.m);
 }
 
 // 2x, and whether it is an integer below 2^20: adding 1.5 * 2^52 puts the
