@@ -241,10 +241,11 @@ inline bool normals(const Conic& c, InvariantsOf<Float80>& v) {
 }
 
 // same<Float80>(stored, unrounded) from doubles, where that is certain; sets
-// decided only then. With r the double nearest u (a normal of the double's
-// range), the difference is (stored - r) + (r - u), and r - u = k 2^E exactly,
-// |k| <= 2^10: for stored == r that is the difference itself, else it bounds
-// it, with a margin of two for the roundings of stored - r.
+// decided only then. With u the unrounded value (a normal of the double's
+// range) and r the double nearest it, the difference is (stored - r) + (r - u),
+// and r - u = k 2^E exactly, |k| <= 2^10: for stored == r that is the
+// difference itself, else it bounds it, with a margin of two for the
+// roundings of stored - r.
 inline bool same(double stored, Float80 unrounded, bool& decided) {
   const std::uint64_t m = unrounded.significand();
   const int de = (unrounded.signExp() & 0x7FFF) - detail::kBias + 1023;  // the double's exponent
