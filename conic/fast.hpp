@@ -156,7 +156,7 @@ inline std::int64_t twice(double x, bool& ok) {
 
 // Twice an integer below 2^20 has at most 21 significant bits, so the low 32
 // bits of its double are clear: false for most conics the integer path
-// refuses, cheaply (inline, before the call).
+// refuses, cheaply (inline, before calling integers, which is exact without it).
 inline bool mayBeIntegers(const Conic& c) {
   const std::uint64_t tails =
       std::bit_cast<std::uint64_t>(c.a11) | std::bit_cast<std::uint64_t>(c.a12) |
@@ -169,7 +169,6 @@ inline bool mayBeIntegers(const Conic& c) {
 inline bool integers(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[3]) {
   using detail::scaled;
   using detail::sumSign;
-  if (!mayBeIntegers(c)) return false;
   bool k11 = false, k12 = false, k22 = false, k13 = false, k23 = false, k33 = false;
   const std::int64_t m11 = detail::twice(c.a11, k11), m12 = detail::twice(c.a12, k12),
                      m22 = detail::twice(c.a22, k22), m13 = detail::twice(c.a13, k13),
@@ -259,7 +258,6 @@ inline bool same(double stored, Float80 unrounded, bool& decided) {
   const int e = de - 63 < 1 ? 1 : de - 63;
   const double delta = static_cast<double>(k < 0 ? -k : k) *
                        std::bit_cast<double>(static_cast<std::uint64_t>(e) << 52);
-  constexpr double kTolerance = 1e-9;
   const double r = static_cast<double>(unrounded);
   if (stored == r) {
     decided = true;

@@ -49,13 +49,16 @@ InvariantsOf<T> invariants(const Conic& c) {
   return v;
 }
 
+// The tolerance of the comparison: the double nearest 1e-9.
+inline constexpr double kTolerance = 1e-9;
+
 // Whether a stored (rounded) invariant and an unrounded one count as equal:
 // their difference, taken in T, lies within the closed interval [-t, t], t
 // being the double nearest 1e-9 (widened exactly, not the T nearest 1e-9). A
 // NaN difference is equal. T is named explicitly, as for invariants.
 template <class T>
 bool same(double stored, std::type_identity_t<T> unrounded) {
-  const T tolerance = T(1e-9);
+  const T tolerance = T(kTolerance);
   const T d = T(stored) - unrounded;
   return !(d < -tolerance || d > tolerance);
 }
