@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
-#include "toolkit/extended.hpp"
 #include "vision/elimination.hpp"
 
 namespace vision {
@@ -15,18 +15,27 @@ void sortThresholds() {
   if (!std::is_sorted(B.begin(), B.end())) std::sort(B.begin(), B.end());
 }
 
+namespace {
+
+// Whether the double u, an integer of magnitude 2^53 or more, is below x.
+// Every such double below 2^63 converts to int64 exactly, and 2^63 itself
+// is above every int64: compared as integers, no wider type is needed.
+bool integerBelow(double u, std::int64_t x) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  return u < kTwo63 && static_cast<std::int64_t>(u) < x;
+}
+
+}  // namespace
+
 int countBelow(std::int64_t x) {
   // For a double b and the exact value x, b < x exactly when b < u, with u
   // the least double not below x: the search then compares doubles only.
   double u = static_cast<double>(x);
   constexpr std::int64_t kExact = std::int64_t{1} << 53;
-  if (x > kExact || x < -kExact) {
-    const EXT::Real exact = EXT::Real(x);  // holds any 64-bit value
-    if (EXT::Real(u) < exact) {
-      // One step up: |u| >= 2^53 here, so it is finite and not zero.
-      const auto bits = std::bit_cast<std::uint64_t>(u);
-      u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);
-    }
+  if ((x > kExact || x < -kExact) && integerBelow(u, x)) {
+    // One step up: |u| >= 2^53 here, so it is finite and not zero.
+    const auto bits = std::bit_cast<std::uint64_t>(u);
+    u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);
   }
   // The first entry not below u, by halving without branches; both possible
   // next probes are fetched ahead, so the loads of successive steps overlap.
