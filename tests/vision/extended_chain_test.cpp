@@ -1,7 +1,8 @@
 // vision's threshold f instantiated in the software extended type and, where
 // long double is x87, in x87 itself: bit for bit over generated positions and
-// heights of the capacity runs, with the stored key pair, cmp both ways and
-// the exact query test built from them.
+// heights of the capacity runs, with the stored key pair and cmp both ways;
+// and 64-bit queries against doubles, the comparison by which the search's
+// integer test is checked (tests/vision/search_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,8 @@ void link(int a, int i, std::int32_t ha, std::int32_t hi) {
   vision::A[i] = hi;
 }
 
-// What the elimination and the queries make of one threshold pair in T.
+// What the elimination makes of one threshold pair in T, and a query
+// against its nearest double and against the rounded threshold.
 struct Outcome {
   testing_support::Bits80 fx, fy;
   std::uint64_t rounded, bar;
