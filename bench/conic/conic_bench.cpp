@@ -241,7 +241,16 @@ double readFscanf(const std::string& s, long numbers) {
 }
 
 // The floor: token starts found 16 bytes at a time (white space is the
-// space and \t..\r), every token's first and last byte touched.
+// space and \t..\r) and counted, the first start of each block touched.
+// The set bits of a 16-bit mask, in a few register steps: without -mpopcnt,
+// std::popcount is a library call, which the floor should not pay.
+unsigned bits16(unsigned x) {
+  x -= (x >> 1) & 0x5555u;
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
 double splitSse2(const std::string& s, long numbers) {
   const char* const p = s.data();
   const std::size_t n = s.size() / 16 * 16;
@@ -260,7 +269,7 @@ double splitSse2(const std::string& s, long numbers) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), ctrl)));
     const unsigned starts = ~ws & ((ws << 1) | carry) & 0xffffu;
     carry = ws >> 15;
-    tokens += std::popcount(starts);
+    tokens += bits16(starts);
     if (starts != 0) touched += static_cast<unsigned char>(p[i + std::countr_zero(starts)]);
   }
   for (std::size_t i = n; i < s.size(); ++i) {
