@@ -240,8 +240,6 @@ double readFscanf(const std::string& s, long numbers) {
   return sum;
 }
 
-// The floor: token starts found 16 bytes at a time (white space is the
-// space and \t..\r) and counted, the first start of each block touched.
 // The set bits of a 16-bit mask, in a few register steps: without -mpopcnt,
 // std::popcount is a library call, which the floor should not pay.
 unsigned bits16(unsigned x) {
@@ -251,6 +249,8 @@ unsigned bits16(unsigned x) {
   return (x + (x >> 8)) & 0x1Fu;
 }
 
+// The floor: token starts found 16 bytes at a time (white space is the
+// space and \t..\r) and counted, the first start of each block touched.
 double splitSse2(const std::string& s, long numbers) {
   const char* const p = s.data();
   const std::size_t n = s.size() / 16 * 16;
