@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: none (the run on the fixed files), --help or --version;
 // anything else is refused before any file is opened.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages: one line on standard error that starts with the program's name;
 // a failed read names the file and the reason; numbers quoted as written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files: never the input itself, and cut back to the last whole line
 // after a failed write, where the output is a regular file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's main around its run: the command line, the input reopened on
 // standard input, the output file that is never the input, and the output
 // closed; each failure said in one line on standard error.

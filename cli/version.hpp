@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The release, read by the build as the package's version too.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `bundle` writes each program as one self-contained source into
 # ${CMAKE_BINARY_DIR}/bundle/<program>.cpp (scripts/bundle), for a judge that
 # takes a single file. The sources come from the program's target and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shipped programs are hardened as Debian hardens its own builds:
 # fortified libc calls (checked where the sizes are known at compile time)
 # and relocations made read-only and bound at start-up. Their answers and the

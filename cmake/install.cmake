@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install: the programs into bin/, the toolkit headers into
 # include/solvers-toolkit/toolkit/ (included as "toolkit/sl.hpp", as in this
 # tree), and a package config, so that another project writes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a program's manual page from its --help and --version (help2man),
 # compressed as Debian wants it. Arguments: HELP2MAN, GZIP, PROGRAM (the
 # built program), NAME (the one-line summary), OUTPUT (the .1.gz to write).

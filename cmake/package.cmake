@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack -G DEB (from the release build): one Debian package with the
 # programs in /usr/bin, the toolkit headers and the package config;
 # `apt install ./batch-solvers_<version>_amd64.deb` installs it.

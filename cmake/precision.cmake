@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The answers are those of x87 extended arithmetic (64-bit significand, round
 # to nearest even). Where long double is that format the programs compute in it
 # natively; elsewhere, or when SOLVERS_SOFT_EXTENDED forces it, they compute in

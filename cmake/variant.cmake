@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # solvers_variant(target name [DEFINITIONS def...] [LINK lib...]): a second
 # build of the library or program `target` from the same sources, named
 # `name`, compiled with the given definitions (a build lacking one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conic/conic.hpp"
 
 #include <type_traits>

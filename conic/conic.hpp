@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conic checker: for each test, two conics given by the coefficients of
 // a11 x^2 + a12 xy + a22 y^2 + a13 x + a23 y + a33 = 0. The answer is "Y" when
 // their invariants under rotation and translation (trace and determinant of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conic run over any number source: reads the count and twelve numbers
 // per test, writes one verdict line per test, and says what went wrong. The
 // program's run() drives it with the buffered scanner; the reference layer

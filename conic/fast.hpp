@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faster exact ways to invariants<EXT::Float80>(c), bit for bit, or a refusal:
 // - integers: twice each coefficient an integer below 2^20, so every step is
 //   n / 2^k (k <= 3, |n| < 2^63), exact in x87 and in 64-bit integers; zeros

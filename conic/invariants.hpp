@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conic's record and its three invariants in any number type that computes
 // as x87's extended precision does: the chain as the program evaluates it,
 // written once, so that tests can run it in long double and in EXT::Float80.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
 #include <cstdio>
 

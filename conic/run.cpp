@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's run: the shared driver over the buffered scanner.
 #include "conic/conic.hpp"
 #include "conic/driver.hpp"

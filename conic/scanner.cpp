@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conic/scanner.hpp"
 
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's number scanner: reads "%d" and "%lf" as glibc's fscanf reads them
 // (the same return value, the same stored bits, the same bytes consumed and
 // the same end-of-input state), from a window of its own that is filled on

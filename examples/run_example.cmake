@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM in WORKDIR on a copy of INPUT and prints its answers: the file
 # OUTPUT, or standard output when OUTPUT is "-". Fails unless the program
 # exits with status 0 and its answers are the file EXPECTED byte for byte.

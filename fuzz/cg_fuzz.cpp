@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CG::isIntersect on arbitrary coordinates, NaN and infinities included: the
 // answer must not depend on the order of the two segments or of the
 // endpoints within either. The first byte can fold coordinates onto a small

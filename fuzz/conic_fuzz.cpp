@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole conic run on arbitrary bytes as its input file: it must end,
 // stay in bounds, and give the same lines, message and status as the same
 // loop reading with fscanf (testing/conic_fscanf.hpp), which checks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole motif run on arbitrary bytes as its input file, against the
 // reference layer's literal programme on the same bytes: the same lines and
 // the same status. Both grow as 2 to the power of a grid's "?" cells and with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // readInt at both widths against the reference layer's byte rules, over
 // arbitrary bytes; the first byte chooses the width of each read.
 #include <cstdint>

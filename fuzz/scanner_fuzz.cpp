@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's scanner against fscanf on arbitrary bytes: the first byte chooses
 // the window (or reading in place), the largest piece a fill gives and
 // whether "%d" comes first; after every read both must agree on the return

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string routines against the reference layer's versions on arbitrary short byte
 // strings (any byte, "$", "#" and the zero byte included). Texts, patterns and
 // tables are exact-size heap blocks, so a read or write past them is reported.

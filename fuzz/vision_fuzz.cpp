@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole vision run on arbitrary bytes as its input file, against the
 // reference layer's literal program on the same bytes: the same answer lines
 // and the same status. The run must also end and stay in bounds (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "motif/dfs.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif's row expansion: each state of the previous row (a row mask with its
 // best count and way count) is expanded into every filling of the current
 // row's cells, and each filling is merged into the current row's table.

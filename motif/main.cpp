@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif: reads the test cases of "in.txt", writes one line per test case to
 // standard output.
 #include <cerrno>

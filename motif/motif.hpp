@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif: over all fillings of the "?" cells of a grid of "0", "1" and "?",
 // the most occurrences of the 2-by-3 block (1 0 1 above 0 1 0) and how many
 // fillings reach it, modulo 1000000007. The driver reads each test case,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "motif/table.hpp"
 
 #include <algorithm>

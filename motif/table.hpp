@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif's state table: row mask -> (best, ways), ordered by the mask as a
 // signed int and walked in ascending order. A B+ tree keeps the order: its
 // nodes hold sorted runs of masks, each with the index of its entry. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic written from its rules, slow and plain:
 //   invariants  trace, det2 and det3 of a conic's symmetric matrix in extended
 //               precision, each formula evaluated left to right as written;

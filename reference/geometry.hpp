@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The intersection rules of CG::isIntersect written out once over any number
 // type: shared endpoint within eps, bounding boxes strictly apart, then the two
 // straddle tests. Over integers with eps = 0 (reference::Wide) it is the exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif written from its rules, slow and plain:
 //   bestOverFillings  tries every filling of a grid and counts the block;
 //   run               the literal two-table programme over a whole input: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's byte rules over a byte string: skip every byte that is below
 // '0' as a signed 8-bit value, take the next byte as the first digit whatever
 // it is, go on while bytes are '0'..'9', consume the byte that ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string routines written from their definitions, quadratic and plain:
 // prefix table, Z table, occurrence count, containment and palindrome radii.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision written from its rules, slow and plain:
 //   seenFrom     the exact visibility count in integer arithmetic;
 //   Elimination  the literal elimination: a tournament tree over positions

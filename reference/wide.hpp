@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // reference::Wide: a signed integer wide enough for the oracles' exact sums of
 // 64-bit products (cross products of grid points, sight-line sides). It is
 // the compiler's __int128 where it has one; elsewhere (32-bit targets) two

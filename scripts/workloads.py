@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The programs' facts shared by the capacity runs, the platform check and the
 bundle comparison: file names, bundled examples, input generators, and how a
 program runs in a scratch folder of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's own loop (conic/driver.hpp) over a source reading with fscanf, as
 // the program first did: the literal program's "%d" read of the count and one
 // "%lf" per field. Only the reading differs from the program's run, so a

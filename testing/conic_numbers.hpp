@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number texts of the shapes conic's benchmarks read, one generator each:
 // the same draws wherever they are used, so figures of one input agree.
 #pragma once

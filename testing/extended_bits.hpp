@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raw bits of extended values, so that results of the software type and
 // of x87 compare exactly: a zero's sign and a NaN's payload included.
 #pragma once

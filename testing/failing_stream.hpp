@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stdio streams that fail where a test says (glibc's fopencookie): an input
 // whose read fails at a chosen byte offset, and an output whose write fails
 // at a chosen byte offset, as a bad disk or a full one would; and an input

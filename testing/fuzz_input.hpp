@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz inputs as stdio streams (the reference layer's in-memory streams), and
 // the check that stops a run with a finding.
 #pragma once

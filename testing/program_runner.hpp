@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program in a fresh temporary working directory, the way a user
 // runs it: files in, files out, exit status and standard error observed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded draws for the stress tests: a plain mapping over std::mt19937_64,
 // whose output the standard fixes, so a seed gives the same cases with every
 // standard library (std::uniform_int_distribution does not).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner against glibc's fscanf on the same bytes: fscanf reads them
 // from an in-memory stream, the scanner through windows of chosen sizes, and
 // after every read the return value, the stored bits, the bytes consumed and

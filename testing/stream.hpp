@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stdio streams for driving a program's run(in, out, err) on given bytes: an
 // in-memory input stream over a byte string (or one in a temporary file), a
 // capture of what is written, one call that does both, and a program's run

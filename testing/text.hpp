@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small text helpers shared by the program tests: the first lines of an
 // answer, and answers compared line by line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plane geometry on double coordinates (x to the right, y up).
 //
 // CG::Po {x, y}         a point or a vector.    CG::Seg {p1, p2}  a closed segment.

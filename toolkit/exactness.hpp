@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the floating-point headers (extended.hpp, cg.hpp) need of the compiler,
 // refused by name when missing: C++20, doubles computed in double, and none of
 // the flags that change answers. Preprocessor only, so that under an older

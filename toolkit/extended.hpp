@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x87 extended precision, native where the platform has it, in software elsewhere.
 //
 // EXT::Float80    the x87 80-bit format computed with 64/128-bit integers: a 64-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Toolkit globals and random helpers.
 //
 // MT::n                       32-bit int; declared here, defined by each program

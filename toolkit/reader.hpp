@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-level reader of unsigned decimal numbers.
 //
 // readInt(x) skips every byte that, taken as a signed 8-bit value, is below

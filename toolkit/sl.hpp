@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String matching over 8-bit characters: prefix-function and Z-function
 // matchers and palindrome radii. Characters compare by equality only; no
 // routine reads a text or pattern at or beyond its length, and none allocates:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream calls whose fast or binary form differs between C libraries.
 //
 // getByte and failed are getc and ferror without taking the stream's lock

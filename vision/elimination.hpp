@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision's elimination: positions 1..n with integer heights along a line, a
 // viewer at position 0. Each position i in 2..n has a threshold f(i), the
 // height at 0 of the line through i and its current left neighbour l[i];

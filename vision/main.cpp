@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision: reads "vision05.in", writes one count per query to "vision05.out".
 #include <cstdio>
 

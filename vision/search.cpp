@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vision/search.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision's queries over the recorded thresholds B: sorted once, then each
 // query height answered by how many thresholds lie strictly below it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vision/vision.hpp"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision: for each query height, how many positions 1..n a viewer at
 // position 0 and that height sees. Reads n, the heights, the query count and
 // the queries with the toolkit's reader, runs the elimination

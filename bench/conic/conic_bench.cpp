@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's reading and whole run, each beside its peers in the same process.
 //
 // Whole run, 1,000,000 tests read from a file: the program's run (the

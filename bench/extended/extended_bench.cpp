@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the software extended type against native x87 on this machine:
 // whole runs of vision (its capacity input) and conic (1,000,000 tests of
 // small integers, of integers up to 1e5, of 17-digit values and of a mix)

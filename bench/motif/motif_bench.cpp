@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark of the motif solver on heavy feasible inputs, beside a baseline:
 // the literal programme of the reference layer (std::map tables with the
 // default allocator, one recursive call per cell, one map lookup per finished

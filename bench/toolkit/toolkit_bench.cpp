@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SL routines on 10 million characters next to textbook versions of the
 // same algorithms, in ns per character, and CG::isIntersect per call.
 //   cmake --workflow --preset bench

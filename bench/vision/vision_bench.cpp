@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capacity run of vision, each figure beside a baseline measured in the same
 // run: n = 100,008 heights across the 32-bit range, q = 1,000,000 queries up
 // to the 64-bit maximum. Prints the best of several repetitions.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit arm Linux: long double is binary128, the software extended type.
 set(SOLVERS_TRIPLE aarch64-linux-gnu)
 set(SOLVERS_SYSTEM Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit arm Linux, hard float: long double is double, the software extended type.
 set(SOLVERS_TRIPLE arm-linux-gnueabihf)
 set(SOLVERS_SYSTEM Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the cross toolchain files: each sets SOLVERS_TRIPLE (Debian's
 # compiler prefix), SOLVERS_SYSTEM, SOLVERS_PROCESSOR and SOLVERS_EMULATOR,
 # then includes this. The programs and tests are linked statically, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux: x87 long double, as on x86-64; SSE2 doubles.
 set(SOLVERS_TRIPLE i686-linux-gnu)
 set(SOLVERS_SYSTEM Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit POWER Linux, little-endian: long double is double-double, the software extended type.
 set(SOLVERS_TRIPLE powerpc64le-linux-gnu)
 set(SOLVERS_SYSTEM Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit RISC-V Linux: long double is binary128, the software extended type.
 set(SOLVERS_TRIPLE riscv64-linux-gnu)
 set(SOLVERS_SYSTEM Linux)

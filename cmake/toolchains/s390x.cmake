@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # IBM Z Linux, big-endian: long double is binary128, the software extended type.
 set(SOLVERS_TRIPLE s390x-linux-gnu)
 set(SOLVERS_SYSTEM Linux)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compiles each one-file program with nothing but a judge's flags
 (`-std=c++20 -O2`) under every compiler given, then runs it beside the
 CMake-built program on the bundled example (also with --help, --version and
@@ -68,8 +69,11 @@ def main():
         for program in built:
             with open(os.path.join(args.bundles, program + ".cpp"), encoding="utf-8") as f:
                 text = f.read()
-            if not text.startswith(f"// {program}: one-file source made from commit "):
-                sys.exit(f"{program}.cpp: the first line does not name the commit")
+            lines = text.split("\n", 2)
+            if not lines[0].startswith("// SPDX-License-Identifier: MIT"):
+                sys.exit(f"{program}.cpp: the first line does not give the licence")
+            if len(lines) < 2 or not lines[1].startswith(f"// {program}: one-file source made from commit "):
+                sys.exit(f"{program}.cpp: the second line does not name the commit")
             if '#include "' in text:
                 sys.exit(f"{program}.cpp: a project include is left in")
             size = len(text.encode("utf-8"))

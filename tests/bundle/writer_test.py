@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The bundle writer on small made-up projects: what it refuses, and that what
 it writes compiles alone and runs as the separate sources do.
 
@@ -143,8 +144,11 @@ def main():
                 continue
             text = open(out).read()
             problems = []
-            if not text.startswith("// p: one-file source made from commit "):
-                problems.append("the first line does not name the commit")
+            first, second = (text.split("\n") + ["", ""])[:2]
+            if not first.startswith("// SPDX-License-Identifier: MIT"):
+                problems.append("the first line does not give the licence")
+            if not second.startswith("// p: one-file source made from commit "):
+                problems.append("the second line does not name the commit")
             if "_WITHOUT_" in text:
                 problems.append("a benchmark-only branch is left")
             if '#include "' in text:

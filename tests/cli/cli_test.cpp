@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs as a user starts them: arguments, an output that is the
 // input, failed writes cut back to whole lines, numbers quoted as written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's run in-process, the two runs it is compared with (the same loop
 // reading with fscanf, and the reference layer's literal program), and the
 // inputs and helpers the conic tests share.

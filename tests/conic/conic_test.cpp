@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invariants, the verdict and the globals (conic/conic.cpp): worked
 // values, the fixed order of operations, rounding and tolerance, and motions
 // of random conics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop over the tests (conic/driver.hpp) through the program's run: the
 // count, failed reads that keep their fields, the message that names the
 // first failure, lines written in bulk once nothing can change, failed writes.

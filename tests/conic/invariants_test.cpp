@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic's invariants chain and comparison instantiated in the software
 // extended type and, where long double is x87, in x87 itself, bit for bit;
 // and its two faster exact paths (integers, normals) against both, on a table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read errors, counts beyond int, inputs that cannot be read and failed
 // writes: each ends the run with status 1 and a message that says only what
 // is true, the verdicts already written kept.

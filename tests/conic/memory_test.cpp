@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory: a long number needs about its own length beside the window, the
 // window is given back after it, and running out of memory ends the run
 // with a message naming the number, the verdicts before it kept.

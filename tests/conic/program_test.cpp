@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program end to end (conic/main.cpp): its files in a scratch
 // folder, files that cannot be opened, bad input.
 #include <gtest/gtest.h>

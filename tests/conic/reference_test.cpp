@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // conic against the reference layer: the invariants bit for bit on values
 // that are not exact (where a regrouped product shows), and whole runs against
 // the literal program, messages and statuses included, on inputs with failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run with the scanner against the same loop reading with fscanf
 // (testing/conic_fscanf.hpp), and, where the count is small, against the
 // literal program (reference/conic.hpp): on random and odd inputs, read from

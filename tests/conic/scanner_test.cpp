@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner against fscanf: a table of tricky tokens, alone and between
 // prefixes and suffixes, random short strings over the bytes that matter,
 // long and hard-to-round numbers; each fed in windows of several sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the Z-function of a few words and whether a few segment pairs meet.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, then configures, builds and runs
 # tests/consumer against it with each compiler given, comparing its output
 # with expected.txt. Arguments: BUILD_DIR, CONSUMER_DIR, WORK_DIR, GENERATOR,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the Debian package from the build, unpacks it into a fresh root
 # (dpkg -x) and runs the three programs from there on the examples; their
 # answers and exit statuses must be those of the built programs. Arguments:

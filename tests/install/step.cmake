@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # step(COMMAND...): runs a command of a test script; a failure stops the
 # script with the command and all it printed. Its output is left in `out`.
 function(step)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The final answer over the last row's table: the best count, and the sum of
 // the ways of the entries that reach it, reduced modulo 1000000007 whenever it
 // reaches the modulus, exactly at the modulus included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expansion of previous-row states into the current row's table.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver and its handling of bad input, through motif::run in-process.
 #include <fcntl.h>
 #include <gtest/gtest.h>

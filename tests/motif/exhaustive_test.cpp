@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every motif grid of up to 3 by 3 cells over "0", "1" and "?", and every
 // single row of width 4 and 5, against the reference layer's enumeration of
 // every filling and its literal programme. The grids of one shape go through

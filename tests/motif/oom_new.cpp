@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global operator new of motif_oom_test: it throws std::bad_alloc once
 // the allocations a test allows are used up. Kept in its own translation unit
 // so that no call site sees both it and the matching delete.

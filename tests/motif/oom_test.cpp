@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motif running out of memory at each allocation in turn: the global operator
 // new of this test program fails on demand, as on an exhausted machine.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program, run the way a user runs it: "in.txt" in a fresh working
 // directory, the answers on standard output.
 #include <gtest/gtest.h>

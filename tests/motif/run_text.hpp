@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives motif::run in-process on given input bytes, as from a fresh process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver against the reference layer's enumeration of every filling, on
 // random grids.
 #include <gtest/gtest.h>

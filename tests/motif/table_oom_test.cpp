@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state table when memory runs out in the middle of an insertion: the
 // table stays whole, holding exactly the entries inserted before.
 #include <gtest/gtest.h>

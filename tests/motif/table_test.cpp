@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state table: a B+ tree over the masks with the entries in insertion
 // order, set beside std::map.
 #include "motif/table.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/cg.hpp"
 
 #include <gtest/gtest.h>

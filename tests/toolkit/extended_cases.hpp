@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cases for checking EXT::Float80 against x87: generators of operands, and the
 // evaluation of one case with either type, as raw 64-bit words.
 //

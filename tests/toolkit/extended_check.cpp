@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records, replays and stress-tests EXT::Float80 against x87.
 //
 //   extended_check record FILE COUNT   x87 only: COUNT cases of every kind with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EXT::Float80: worked values pinned on every platform, and bit-for-bit
 // agreement with x87 over millions of generated cases where long double is x87.
 #include "toolkit/extended.hpp"

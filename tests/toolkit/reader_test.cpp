@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/reader.hpp"
 
 #include <gtest/gtest.h>

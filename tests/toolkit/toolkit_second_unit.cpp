@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second translation unit for the one-definition check in globals_test.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The oracles' two-word integer (reference/wide.hpp), which 32-bit targets
 // compute with, against the compiler's __int128 on the sums of products the
 // oracles form: extremes of int64 and random operands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vision input of up to 6 positions with heights 0..3, and every one of
 // up to 4 positions with heights at the 32-bit extremes, against the reference
 // layer: the thresholds of the literal elimination in removal order, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vision's threshold f instantiated in the software extended type and, where
 // long double is x87, in x87 itself: bit for bit over generated positions and
 // heights of the capacity runs, with the stored key pair and cmp both ways;

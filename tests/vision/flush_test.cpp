@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each answer line reaches the output before the next query is read, as a
 // reader at the other end of a pipe needs: the input arrives one query at a
 // time, and before each further read the lines of the queries read so far must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The query search over the sorted thresholds.
 #include "vision/search.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver against the exact visibility count of the reference layer on
 // random inputs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives vision::run in-process on a byte string, capturing what it writes.
 #pragma once
 
