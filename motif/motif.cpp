@@ -10,10 +10,10 @@
 
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
+#include "scan/window.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/sl.hpp"
-#include "toolkit/stdio_fast.hpp"
 
 // motif carries the toolkit's MT, CLOCK, BIGNUM and RNG, with MT starting at
 // 0, and its string matching and geometry; nothing here uses them.
@@ -26,60 +26,36 @@ int Case = 0;
 
 namespace {
 
-// The row, from 1, that solve() is reading or expanding, and errno saved
-// when a read of a row failed.
+// The test case, from 1, that run() is in; the row, from 1, that solve()
+// is reading or expanding; and errno saved when a read of a row failed.
+int current_test = 0;
 int current_row = 0;
 int row_errno = 0;
 
-// White space as scanf sees it in the "C" locale, the only one motif runs in.
-inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 constexpr cli::Messages kSay{"motif", kInputName};
 
-// One number of a header, read as "%d" reads it (white space skipped, an
-// optional sign, decimal digits, the byte after them put back), but with its
-// full value: a number outside int is refused, never wrapped.
+// One number of a header, read as "%d" reads it, but with its full value: a
+// number outside int is refused, never wrapped.
 struct HeaderNumber {
   enum Kind { kNumber, kEnd, kNotNumber, kReadError, kOutOfRange } kind = kNumber;
   int value = 0;
-  cli::NumberText text;  // as written: sign and digits
-  int error = 0;         // errno of a read error
-
-  void keep(int c) { text.add(static_cast<char>(c)); }
+  // kOutOfRange: as written, for the message; kReadError: errno.
+  std::string text;
+  int error = 0;
 };
 
-HeaderNumber readNumber(std::FILE* in) {
+// A long number widens the window: std::bad_alloc may come through.
+HeaderNumber readNumber(scan::Reader& in) {
   HeaderNumber r;
-  int c;
-  do c = toolkit_io::getByte(in);
-  while (isSpace(c));
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') {
-    r.keep(c);
-    c = toolkit_io::getByte(in);
-  }
-  // Stops growing once past 2^31, the largest magnitude an int may take.
-  constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
-  std::uint64_t v = 0;
-  bool digits = false;
-  for (; c >= '0' && c <= '9'; c = toolkit_io::getByte(in)) {
-    digits = true;
-    r.keep(c);
-    if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (c != EOF) {
-    std::ungetc(c, in);
-  } else if (std::ferror(in)) {
+  const int got = in.scanInt(r.value);
+  if (in.error()) {
     r.kind = HeaderNumber::kReadError;
-    r.error = errno;
-    return r;
-  }
-  if (!digits) {
-    r.kind = r.text.length() == 0 && c == EOF ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
-  } else if (v > (negative ? kBound : kBound - 1)) {
+    r.error = in.errorNumber();
+  } else if (got == scan::Reader::kOutOfRange) {
     r.kind = HeaderNumber::kOutOfRange;
-  } else {
-    r.value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
+    r.text = scan::quote(in.token(), false);
+  } else if (got != 1) {
+    r.kind = got < 0 ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
   }
   return r;
 }
@@ -91,9 +67,8 @@ HeaderNumber readNumber(std::FILE* in) {
     va_start(args, what);
     std::fprintf(err, "%s: ", kSay.program);
     std::vfprintf(err, what, args);
-    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n",
-                 number.text.quoted(false).c_str(), std::numeric_limits<int>::min(),
-                 std::numeric_limits<int>::max());
+    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n", number.text.c_str(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     va_end(args);
   }
   return 1;
@@ -101,30 +76,19 @@ HeaderNumber readNumber(std::FILE* in) {
 
 }  // namespace
 
-bool readRow(std::FILE* in) {
-  // As "%30s" reads, then the rest of a longer token read and dropped, so
-  // that it is never taken for a second token; every read is checked, and
-  // Map changes only once the whole token has been read. One thread reads
-  // the input, so the reads need no lock.
-  int c;
-  do c = toolkit_io::getByte(in);
-  while (isSpace(c));
-  if (c == EOF) return false;
-  char token[kMaxWidth + 1];
-  int len = 0;
-  for (; c != EOF && !isSpace(c); c = toolkit_io::getByte(in))
-    if (len < kMaxWidth) token[len++] = static_cast<char>(c);
-  if (c == EOF) {
-    if (std::ferror(in)) return false;
-  } else {
-    std::ungetc(c, in);
-  }
-  token[len] = '\0';
-  std::memcpy(Map, token, static_cast<std::size_t>(len) + 1);
+bool readRow(scan::Reader& in) {
+  // As "%30s" reads, the rest of a longer token read and dropped, so that it
+  // is never taken for a second token; Map changes only once the whole token
+  // has been read.
+  char token[kMaxWidth];
+  std::size_t len = 0;
+  if (in.scanWord(token, kMaxWidth, len) < 0 || in.error()) return false;
+  std::memcpy(Map, token, len);
+  Map[len] = '\0';
   return true;
 }
 
-int solve(std::FILE* in) {
+int solve(scan::Reader& in) {
   current_row = n > 0 ? 1 : 0;  // the seed below starts the first row
   hash[0].clear();
   hash[1].clear();
@@ -137,8 +101,8 @@ int solve(std::FILE* in) {
     if (missing > 0) {
       ++missing;
     } else if (!readRow(in)) {
-      if (std::ferror(in)) {  // a read error: nothing more is expanded
-        row_errno = errno;
+      if (in.error()) {  // a read error: nothing more is expanded
+        row_errno = in.errorNumber();
         return n - row;
       }
       ++missing;  // the end of input: Map keeps its former text
@@ -192,9 +156,11 @@ void reset() {
   forgetRemembered();
 }
 
-int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+namespace {
+
+int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
   cli::Lines lines(out);
-  for (int test = 1;; ++test) {
+  for (int test = 1;; current_test = ++test) {
     // The header, as "%d %d" reads it. Every read is checked: a read error
     // is never taken for the end of the input.
     const HeaderNumber rows = readNumber(in);
@@ -210,8 +176,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (width.kind == HeaderNumber::kReadError)
       return kSay.cannotRead(err, width.error, "test case %d, the width", test);
     // A sign and then the end of the input ends the header too, as for "%d".
-    if (width.kind == HeaderNumber::kEnd ||
-        (width.kind == HeaderNumber::kNotNumber && std::feof(in)))
+    if (width.kind == HeaderNumber::kEnd || (width.kind == HeaderNumber::kNotNumber && in.eof()))
       return kSay.fail(
           err, "test case %d: the input ends inside the header, after the row count %d", test, n);
     if (width.kind == HeaderNumber::kNotNumber)
@@ -233,7 +198,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
       return kSay.fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
     }
     // A read error: no line from the rows it cut off.
-    if (std::ferror(in))
+    if (in.error())
       return kSay.cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1,
                              n);
     const Entry a = answer();
@@ -251,6 +216,31 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                        "each missing row to repeat the former row text)",
                        test, n - missing, n);
   }
+}
+
+// The window to read the headers into, or a header number that widens it,
+// may run out of memory (the rows never widen it).
+template <class Bytes>
+int runFrom(Bytes& bytes, std::FILE* out, std::FILE* err) {
+  current_test = 1;
+  try {
+    scan::Reader in(&Bytes::fill, &bytes);
+    return runOn(in, out, err);
+  } catch (const std::bad_alloc&) {
+    return kSay.fail(err, "test case %d: out of memory reading the header", current_test);
+  }
+}
+
+}  // namespace
+
+int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+  scan::StreamSource bytes(in);
+  return runFrom(bytes, out, err);
+}
+
+int run(int fd, std::FILE* out, std::FILE* err) {
+  scan::DescriptorSource bytes(fd);
+  return runFrom(bytes, out, err);
 }
 
 }  // namespace motif

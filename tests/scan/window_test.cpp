@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "scan/window.hpp"
+
+#include <gtest/gtest.h>
