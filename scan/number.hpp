@@ -17,6 +17,7 @@
 // (against fscanf) and fuzz/scanner_fuzz.cpp.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -38,17 +39,31 @@ bool lexHex(const char* q, const char* e, bool final, Number& n);
 // sign, digits) after at least one digit; an exponent without digits is
 // consumed and ignored. Or "nan", "inf", "infinity" in any case, or a
 // hexadecimal number.
-template <class B = Blocks>
-inline bool lexDouble(const char* p, const char* e, bool final, Number& n) {
-  const char* const q = lexSigned<B>(p, e, n);
+struct Floating {
+  template <class Runs>
+  static bool lex(const char* p, const char* e, bool final, Number& n, Runs runs);
+};
+
+template <class Runs>
+inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, Runs runs) {
+  const char* const q = lexSigned(p, e, n, runs);
   const char* r = q + n.digits;
-  char c = r < e ? *r : '\0';
-  if (c != '.' && n.digits == 0) return lexOther(q, e, final, n);
-  if ((c | 0x20) == 'x' && n.digits == 1 && *q == '0') return lexHex(q, e, final, n);
   n.kind = Number::kDecimal;
+  n.ended = false;
+  // Digits up to the white space: an integer.
+  if (r == runs.stop && n.digits > 0) {
+    n.last = n.valueLast = r;
+    return true;
+  }
+  char c = r < e ? *r : '\0';
+  const bool hex = (c | 0x20) == 'x' && n.digits == 1 && *q == '0';
+  if (hex || (c != '.' && n.digits == 0)) {
+    if constexpr (Runs::kMarked) return false;
+    return hex ? lexHex(q, e, final, n) : lexOther(q, e, final, n);
+  }
   if (c == '.') {
     const char* const f = r + 1;
-    const size_t fraction = run<B>(f, e);
+    const size_t fraction = runs(f, e);
     n.digits += static_cast<i64>(fraction);
     if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + value(f, fraction);
     n.power = -static_cast<i64>(fraction);
@@ -56,13 +71,17 @@ inline bool lexDouble(const char* p, const char* e, bool final, Number& n) {
     c = r < e ? *r : '\0';
     // "." and "-.": consumed, no number.
     if (n.digits == 0) n.kind = Number::kNone;
+    if (r == runs.stop) {
+      n.last = n.valueLast = r;
+      return true;
+    }
   }
   n.valueLast = r;
   if ((c | 0x20) == 'e' && n.digits > 0) {
     const char* s = r + 1;
     const bool down = s < e && *s == '-';
     s += s < e && (*s == '-' || *s == '+');
-    const size_t digits = run<B>(s, e);
+    const size_t digits = runs(s, e);
     if (digits > 0) {
       // Beyond 9 digits it saturates: with at most 19 significant digits
       // the value is then 0 or infinite; with more the bytes decide.
@@ -75,7 +94,8 @@ inline bool lexDouble(const char* p, const char* e, bool final, Number& n) {
         const auto rest = static_cast<size_t>(s + digits - d);
         if (rest <= 9) v = static_cast<i64>(value(d, rest));
       }
-      n.power += down ? -v : v;
+      // -v when down, without a branch: random signs are not foreseen.
+      n.power += (v ^ -i64{down}) + i64{down};
       n.valueLast = s + digits;
     }
     r = s + digits;
@@ -86,6 +106,7 @@ inline bool lexDouble(const char* p, const char* e, bool final, Number& n) {
   return true;
 }
 
+inline constexpr double kSigns[2] = {1, -1};
 // 1e0 to 1e22, each exact.
 inline constexpr auto kExact = [] {
   std::array<double, 23> t{};
@@ -114,7 +135,8 @@ inline bool toDouble(const Number& n, bool inPlace, double& x) {
         v /= kExact[-power];
       else
         v *= kExact[power];
-      x = n.negative ? -v : v;
+      // The sign without a branch, which random signs would mispredict.
+      x = v * kSigns[n.negative];
       return true;
     }
 #if SOLVERS_FAST_FLOAT
@@ -127,14 +149,16 @@ inline bool toDouble(const Number& n, bool inPlace, double& x) {
     }
 #endif
   }
-  return convertBytes(n, inPlace, x);
+  // A copy: n itself stays out of memory.
+  const Number copy = n;
+  return convertBytes(copy, inPlace, x);
 }
 
 // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
 // ended before one began) with x unchanged. token() is not set.
 inline int scanDouble(Reader& in, double& x) {
   Number n;
-  if (!in.next<lexDouble>(n)) return -1;
+  if (!in.next<Floating>(n)) return -1;
   return toDouble(n, in.inPlace(), x) ? 1 : 0;
 }
 

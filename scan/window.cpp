@@ -37,6 +37,7 @@ Reader::~Reader() {
 
 bool Reader::more() {
   if (eof_ || error_) return false;
+  starts_ = 0;
   if (view_) {
     eof_ = true;
     return false;
@@ -76,6 +77,12 @@ bool Reader::more() {
   return true;
 }
 
+bool Reader::settle(const char* last) {
+  pos_ = static_cast<size_t>(last - buf_);
+  starts_ = 0;
+  return true;
+}
+
 bool Reader::skipSpace() {
   for (;;) {
     while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;
@@ -85,16 +92,17 @@ bool Reader::skipSpace() {
   }
 }
 
-bool Reader::nextAfterRefills(Lex lex, Number& n) {
+bool Reader::nextAfterRefills(Lex<Unmarked<>> lex) {
   if (!skipSpace()) return false;
   // The token from its start again, with the bytes after the window's.
-  while (!lex(buf_ + pos_, buf_ + end_, eof_ || error_, n)) more();
-  pos_ = static_cast<size_t>(n.last - buf_);
+  while (!lex(buf_ + pos_, buf_ + end_, eof_ || error_, token_, {})) more();
+  tokenAt_ = consumed();
+  pos_ = static_cast<size_t>(token_.last - buf_);
   return true;
 }
 
 int Reader::scanInt(int& x) {
-  if (!next<lexInteger>(token_)) return -1;
+  if (!next<Integer>(token_)) return -1;
   const Number& n = token_;
   if (n.kind == Number::kNone) return 0;
   u64 v = n.significand;
@@ -113,6 +121,7 @@ int Reader::scanInt(int& x) {
 }
 
 int Reader::scanWord(char* dst, size_t cap, size_t& kept) {
+  starts_ = 0;
   if (!skipSpace()) return -1;
   kept = 0;
   // The word is consumed as it is found: the window never holds more of it.

@@ -146,6 +146,7 @@ inline u64 lead(u64 w, size_t n) {
 
 // The value of the n (at most 19) digits at p; reads 24 bytes.
 inline u64 value(const char* p, size_t n) {
+  if (n <= 1) return n == 0 ? 0 : static_cast<u64>(*p - '0');
   if (n <= 8) return lead(word(p), n);
   const u64 high = eight(word(p) - '0' * kBytes);
   if (n <= 16) return high * kTen[n - 8] + lead(word(p + 8), n - 8);
@@ -176,34 +177,60 @@ struct Number {
   const char* valueLast = nullptr;
 };
 
-// A lexer: the token that begins at p (not white space), from the bytes
-// before e (and kPad readable after). False when it would need the byte at
-// e, unless `final` says the input ends there.
-using Lex = bool (*)(const char* p, const char* e, bool final, Number& n);
+// Digit runs for a lexer: the digits from q on, before e. Unmarked finds
+// them by blocks read as needed; Marked reads them off the digit marks of
+// the 64 bytes from `at`, for a token that the white space at `stop` ends
+// among them, so that a run that reaches `stop` ends the token.
+template <class B = Blocks>
+struct Unmarked {
+  static constexpr bool kMarked = false;
+  static constexpr const char* stop = nullptr;
+  size_t operator()(const char* q, const char* e) const { return run<B>(q, e); }
+};
+struct Marked {
+  static constexpr bool kMarked = true;
+  const char* at;
+  u64 digits;
+  const char* stop;
+  size_t operator()(const char* q, const char*) const {
+    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
+  }
+};
+
+// A lexer (L::lex): the token that begins at p (not white space), from the
+// bytes before e (and kPad readable after). False when it would need the
+// byte at e, unless `final` says the input ends there; with Marked runs
+// also for the rare forms, which are lexed with Unmarked ones (out of line,
+// so that the record of the common ones stays out of memory).
+template <class Runs>
+using Lex = bool (*)(const char* p, const char* e, bool final, Number& n, Runs runs);
 
 // A sign and a digit run from p: "%d", and the start of "%lf". Leaves the
 // run's end to the caller.
-template <class B = Blocks>
-inline const char* lexSigned(const char* p, const char* e, Number& n) {
+template <class Runs>
+inline const char* lexSigned(const char* p, const char* e, Number& n, Runs runs) {
   n.first = p;
   n.negative = *p == '-';
   const char* const q = p + (*p == '-' || *p == '+');
-  n.digits = static_cast<i64>(run<B>(q, e));
-  n.significand = n.digits <= 19 ? value(q, static_cast<size_t>(n.digits)) : 0;
+  const size_t digits = runs(q, e);
+  n.digits = static_cast<i64>(digits);
+  n.significand = digits <= 19 ? value(q, digits) : 0;
   n.power = 0;
   return q;
 }
 
 // "%d": an optional sign and decimal digits; the byte after them stays.
-template <class B = Blocks>
-inline bool lexInteger(const char* p, const char* e, bool final, Number& n) {
-  const char* const r = lexSigned<B>(p, e, n) + n.digits;
-  if (r == e && !final) return false;
-  n.kind = n.digits > 0 ? Number::kDecimal : Number::kNone;
-  n.ended = r == e;
-  n.last = n.valueLast = r;
-  return true;
-}
+struct Integer {
+  template <class Runs>
+  static bool lex(const char* p, const char* e, bool final, Number& n, Runs runs) {
+    const char* const r = lexSigned(p, e, n, runs) + n.digits;
+    if (r == e && !final) return false;
+    n.kind = n.digits > 0 ? Number::kDecimal : Number::kNone;
+    n.ended = r == e;
+    n.last = n.valueLast = r;
+    return true;
+  }
+};
 
 // The token as written, for a message: up to 40 characters as they stand; a
 // longer one by its first 40 and its length, unless zeros would fill half
@@ -234,20 +261,21 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  // The next token by `lex`, into n: false when the input ends (or a read
-  // fails) in white space before one begins.
-  template <Lex lex>
+  // The next token by L::lex, into n: false when the input ends (or a read
+  // fails) in white space before one begins. The token's start and the
+  // white space after it come from the marks of 64 bytes, so that the
+  // next token's start is known before this one has been lexed; the lexer
+  // then only has to agree.
+  template <class L>
   bool next(Number& n) {
-    const char* p = buf_ + pos_;
-    const char* const e = buf_ + end_;
-    while (p < e && isSpace(*p)) ++p;
-    if (p < e && lex(p, e, false, n)) {
-      tokenAt_ = base_ + static_cast<u64>(p - buf_);
-      pos_ = static_cast<size_t>(n.last - buf_);
-      return true;
-    }
-    pos_ = static_cast<size_t>(p - buf_);
-    return nextAfterRefills(lex, n);
+    if (marked<L>(n)) return true;
+    mark(pos_);
+    if (marked<L>(n)) return true;
+    starts_ = 0;
+    // The record into token_ and copied: n itself stays out of memory.
+    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
+    n = token_;
+    return true;
   }
 
   // fscanf(in, "%d", &x), except that a number outside int is not stored but
@@ -278,7 +306,41 @@ class Reader {
   bool inPlace() const { return view_; }
 
  private:
-  bool nextAfterRefills(Lex lex, Number& n);
+  bool nextAfterRefills(Lex<Unmarked<>> lex);
+  // A token that ended before the white space after it, at last.
+  bool settle(const char* last);
+  // The next token from the marks, if they hold it whole.
+  template <class L>
+  bool marked(Number& n) {
+    if (starts_ == 0) return false;
+    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
+    const u64 after = spaces_ >> (start - blockAt_);
+    if (after == 0) return false;
+    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
+    if (stop >= end_ ||
+        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
+      return false;
+    starts_ &= starts_ - 1;
+    tokenAt_ = base_ + start;
+    if (n.last != buf_ + stop) return settle(n.last);
+    pos_ = stop;
+    return true;
+  }
+  // The white space and the digits of the 64 bytes from i; the bytes from
+  // end_ on count as white space.
+  void mark(size_t i) {
+    blockAt_ = i;
+    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
+    spaces_ = past;
+    digits_ = 0;
+    for (size_t k = 0; k < 64; k += 16) {
+      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
+      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
+    }
+    digits_ &= ~past;
+    // Where a byte that is not white space follows white space, or i.
+    starts_ = ~spaces_ & (spaces_ << 1 | 1);
+  }
   // Skips white space, refilling; false when the input ends first.
   bool skipSpace();
   // More bytes after the window's, the bytes from pos_ on moved to its
@@ -298,6 +360,14 @@ class Reader {
   // Bytes dropped from the window's front; where the last token began.
   u64 base_ = 0;
   u64 tokenAt_ = 0;
+  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
+  // byte blockAt_ + i), and the starts of the tokens in them not yet
+  // scanned; none until the bytes are marked, or once a scan has left pos_
+  // elsewhere than at the white space after a token.
+  size_t blockAt_ = 0;
+  u64 spaces_ = 0;
+  u64 digits_ = 0;
+  u64 starts_ = 0;
   bool view_ = false;
   bool eof_ = false;
   bool error_ = false;

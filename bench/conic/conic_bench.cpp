@@ -86,9 +86,11 @@ bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // The driver's source for the computing code fed by fast_float in one pass:
 // each number converted by fast_float::from_chars straight on the read()
 // window of the reader's size (the count by std::from_chars), the window
-// refilled only when white space or a token reaches its end.
+// refilled when fewer bytes than a longest token are left in it.
 class FastFloatSource {
  public:
+  static constexpr std::size_t kLongest = 256;
+
   explicit FastFloatSource(int fd) : fd_(fd), buf_(scan::Reader::kWindow) {}
 
   conic::detail::Count count() {
@@ -128,7 +130,9 @@ class FastFloatSource {
   bool next(Convert convert) {
     for (;;) {
       while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;
-      if (pos_ < end_) {
+      // At least a longest token's bytes in the window, so that none is cut
+      // by its end ("1e" of "1e-5", say), unless the input ends first.
+      if (end_ - pos_ >= kLongest || eof_) {
         const char* const e = buf_.data() + end_;
         const char* const stop = convert(buf_.data() + pos_, e);
         if (stop != e || eof_) {
@@ -136,9 +140,8 @@ class FastFloatSource {
           pos_ = static_cast<std::size_t>(stop - buf_.data());
           return true;
         }
-      } else if (eof_) {
-        return false;
       }
+      if (eof_) return false;
       std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
       end_ -= pos_;
       pos_ = 0;

@@ -39,13 +39,16 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
-    # Comment lines are left out; a raw string literal keeps its lines whole.
-    ("comment lines dropped, raw strings kept",
+    # Comment lines and comments after code are left out; a raw string
+    # literal keeps its lines whole, and a string or character literal its //.
+    ("comments dropped, raw strings and literals kept",
      {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
       "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
-                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
-     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
+                  'const char* url = "a//b\\"//";  // dropped after a string\n'
+                  'const int big = 1\'000 + \'/\';  // dropped after a separator\n'
+                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // dropped\n'},
+     ["main.cpp"], ("ok", '1 one\n// kept: inside a raw string\na//b"// 1047')),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
