@@ -57,7 +57,7 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
   }
   char c = r < e ? *r : '\0';
   const bool hex = (c | 0x20) == 'x' && n.digits == 1 && *q == '0';
-  if (hex || (c != '.' && n.digits == 0)) {
+  if (hex || (c != '.' && n.digits == 0)) [[unlikely]] {
     if constexpr (Runs::kMarked) return false;
     return hex ? lexHex(q, e, final, n) : lexOther(q, e, final, n);
   }
@@ -125,7 +125,7 @@ bool convertBytes(const Number& n, bool inPlace, double& x);
 // The record's value, correctly rounded: false only when the token is no
 // number.
 inline bool toDouble(const Number& n, bool inPlace, double& x) {
-  if (n.kind == Number::kDecimal && n.digits <= 19) {
+  if (n.kind == Number::kDecimal && n.digits <= 19) [[likely]] {
     const u64 m = n.significand;
     const i64 power = n.power;
     if (m <= u64{1} << 53 && power >= -22 && power <= 22) {
@@ -143,7 +143,7 @@ inline bool toDouble(const Number& n, bool inPlace, double& x) {
     const fast_float::adjusted_mantissa am =
         fast_float::compute_float<fast_float::binary_format<double>>(power, m);
     // A negative power: too close to a halfway point to tell from m alone.
-    if (am.power2 >= 0) {
+    if (am.power2 >= 0) [[likely]] {
       fast_float::to_float(n.negative, am, x);
       return true;
     }

@@ -312,17 +312,20 @@ class Reader {
   // The next token from the marks, if they hold it whole.
   template <class L>
   bool marked(Number& n) {
-    if (starts_ == 0) return false;
+    if (starts_ == 0) [[unlikely]]
+      return false;
     const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
     const u64 after = spaces_ >> (start - blockAt_);
-    if (after == 0) return false;
+    if (after == 0) [[unlikely]]
+      return false;
     const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
     if (stop >= end_ ||
         !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
       return false;
     starts_ &= starts_ - 1;
     tokenAt_ = base_ + start;
-    if (n.last != buf_ + stop) return settle(n.last);
+    if (n.last != buf_ + stop) [[unlikely]]
+      return settle(n.last);
     pos_ = stop;
     return true;
   }
