@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The conic run over any number source: reads the count and twelve numbers
 // per test, writes one verdict line per test, and says what went wrong. The
-// program's run() drives it with the buffered scanner; the reference layer
+// program's run() drives it with the reader of scan/; the reference layer
 // drives it with fscanf, so both share every rule but the reading.
 //
 // A source offers:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // "%lf" as glibc's fscanf reads it: the same return value, the same stored
 // bits, the same bytes consumed and the same end-of-input state. One lexer
-// (lexDouble) fills the record; one converter (toDouble) turns it into a
-// double:
+// (Floating::lex, on the "%d" rule's start) fills the record; one converter
+// (toDouble) turns it into a double:
 //   - at most 19 digits that fit in 53 bits with a power of ten within 22:
 //     one exact double operation, correctly rounded (no division for an
 //     integer);
@@ -17,7 +17,6 @@
 // (against fscanf) and fuzz/scanner_fuzz.cpp.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +28,7 @@
 
 namespace scan {
 
-// The rest of lexDouble, out of line: a token of no digits before its end
+// The rest of Floating::lex, out of line: a token of no digits before its end
 // or its "." (nan, inf, a sign alone, a byte that begins no number), and a
 // hexadecimal one from its "0x" at q.
 bool lexOther(const char* q, const char* e, bool final, Number& n);

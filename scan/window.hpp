@@ -7,9 +7,12 @@
 // A scan lexes one token into a record (scan::Number) from the bytes in the
 // window; when the token may go on past them, the window is refilled and the
 // token lexed again from its start, so a lexer sees one span of bytes and
-// asks for a byte beyond it exactly where fscanf would read one more.
-// Digit runs and word ends are found 16 bytes at a time: SSE2 on x86, NEON
-// on arm64, two 8-byte words elsewhere (byte-swapped on big-endian targets).
+// asks for a byte beyond it exactly where fscanf would read one more. The
+// white space and the digits of 64 bytes are marked at once, 16 bytes a
+// step (SSE2 on x86, NEON on arm64, two 8-byte words elsewhere, byte-swapped
+// on big-endian targets): the tokens, the white space after each and their
+// digit runs are then read off the marks, so that finding the next token
+// waits for no lexing of this one.
 //
 // Checked by tests/scan/{window,lexer}_test.cpp, tests/conic/scanner_test.cpp
 // (against fscanf) and fuzz/scanner_fuzz.cpp.

@@ -3,7 +3,7 @@
 // them from an in-memory stream, the reader through windows of chosen sizes,
 // and after every read the return value, the stored bits, the bytes consumed
 // and the end-of-input state must agree. Used by the differential test and
-// by the scanner's fuzz target.
+// by the reader's fuzz target (fuzz/scanner_fuzz.cpp).
 #pragma once
 
 #include <cerrno>
