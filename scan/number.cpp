@@ -5,19 +5,17 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
-#include <string>
 #include <system_error>
 
 namespace scan {
 
 namespace {
 
-// strtod on [first, last), NUL-terminated in place unless the bytes are the
-// caller's: the window has room after its last byte.
-bool viaStrtod(const char* first, const char* last, bool inPlace, double& x) {
-  std::string copy(inPlace ? first : last, last);
-  char* const text = inPlace ? copy.data() : const_cast<char*>(first);
-  char* const end = text + (last - first);
+// strtod on [first, last), NUL-terminated in place (the window has room
+// after its last byte), so that a long token needs no copy.
+bool viaStrtod(const char* first, const char* last, double& x) {
+  char* const text = const_cast<char*>(first);
+  char* const end = const_cast<char*>(last);
   const char after = *end;
   *end = '\0';
   char* stop = nullptr;
@@ -99,9 +97,9 @@ bool lexHex(const char* q, const char* e, bool final, Number& n) {
   return true;
 }
 
-bool convertBytes(const Number& n, bool inPlace, double& x) {
+bool convertBytes(const Number& n, double& x) {
   if (n.kind == Number::kNone) return false;
-  if (n.kind == Number::kHex) return viaStrtod(n.first, n.last, inPlace, x);
+  if (n.kind == Number::kHex) return viaStrtod(n.first, n.last, x);
   if (n.kind != Number::kDecimal) {
     const double v = n.kind == Number::kNan ? std::numeric_limits<double>::quiet_NaN()
                                             : std::numeric_limits<double>::infinity();
@@ -126,7 +124,7 @@ bool convertBytes(const Number& n, bool inPlace, double& x) {
     x = v;
     return true;
   }
-  return viaStrtod(n.first, n.valueLast, inPlace, x);
+  return viaStrtod(n.first, n.valueLast, x);
 }
 
 }  // namespace scan

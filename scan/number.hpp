@@ -117,13 +117,12 @@ inline constexpr auto kExact = [] {
   return t;
 }();
 
-// The rest of toDouble, out of line: from the token's bytes. `inPlace`: they
-// are the caller's, with no room for the NUL strtod needs after them.
-bool convertBytes(const Number& n, bool inPlace, double& x);
+// The rest of toDouble, out of line: from the token's bytes.
+bool convertBytes(const Number& n, double& x);
 
 // The record's value, correctly rounded: false only when the token is no
 // number.
-inline bool toDouble(const Number& n, bool inPlace, double& x) {
+inline bool toDouble(const Number& n, double& x) {
   if (n.kind == Number::kDecimal && n.digits <= 19) [[likely]] {
     const u64 m = n.significand;
     const i64 power = n.power;
@@ -150,7 +149,7 @@ inline bool toDouble(const Number& n, bool inPlace, double& x) {
   }
   // A copy: n itself stays out of memory.
   const Number copy = n;
-  return convertBytes(copy, inPlace, x);
+  return convertBytes(copy, x);
 }
 
 // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
@@ -158,7 +157,7 @@ inline bool toDouble(const Number& n, bool inPlace, double& x) {
 inline int scanDouble(Reader& in, double& x) {
   Number n;
   if (!in.next<Floating>(n)) return -1;
-  return toDouble(n, in.inPlace(), x) ? 1 : 0;
+  return toDouble(n, x) ? 1 : 0;
 }
 
 }  // namespace scan

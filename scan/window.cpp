@@ -21,12 +21,11 @@ Reader::Reader(Fill fill, void* source, size_t window)
   if (buf_ == nullptr) throw std::bad_alloc();
 }
 
-// Never written: view_.
-Reader::Reader(const char* bytes, size_t size)
+Reader::Reader(char* bytes, size_t size)
     : fill_(nullptr),
       source_(nullptr),
       cap_(size),
-      buf_(const_cast<char*>(bytes)),
+      buf_(bytes),
       window_(size),
       end_(size),
       view_(true) {}

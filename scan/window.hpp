@@ -258,8 +258,10 @@ class Reader {
   // Throws std::bad_alloc when memory runs out, here or in a scan.
   Reader(Fill fill, void* source, size_t window = kWindow);
   // The `size` bytes at `bytes` as the whole input, read in place; kPad
-  // bytes after them must be readable. They must outlive the reader.
-  Reader(const char* bytes, size_t size);
+  // bytes after them must be readable, and the byte after a token that
+  // strtod converts is written (a NUL) and put back. They must outlive the
+  // reader.
+  Reader(char* bytes, size_t size);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -304,9 +306,6 @@ class Reader {
   // The window's size now: the first size, or wider while a long token
   // needs it.
   size_t windowSize() const { return cap_; }
-
-  // The bytes are the caller's: no NUL may be written after a token.
-  bool inPlace() const { return view_; }
 
  private:
   bool nextAfterRefills(Lex<Unmarked<>> lex);

@@ -71,7 +71,7 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
   std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
   if (f == nullptr) return "fmemopen failed";
   Pieces pieces(bytes, seed, piece);
-  const std::string padded = bytes + std::string(scan::Reader::kPad, '9');
+  std::string padded = bytes + std::string(scan::Reader::kPad, '9');
   std::unique_ptr<scan::Reader> own =
       window == 0 ? std::make_unique<scan::Reader>(padded.data(), bytes.size())
                   : std::make_unique<scan::Reader>(&Pieces::fill, &pieces, window);

@@ -203,7 +203,7 @@ struct Text {
 };
 
 // The reader over the bytes in place, as its peers read them.
-double readReader(const Text& s, long numbers) {
+double readReader(Text& s, long numbers) {
   scan::Reader reader(s.bytes.data(), s.size);
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
@@ -215,7 +215,7 @@ double readReader(const Text& s, long numbers) {
 }
 
 template <class Convert>
-double readInPlace(const Text& s, long numbers, Convert convert) {
+double readInPlace(Text& s, long numbers, Convert convert) {
   const char* p = s.bytes.data();
   const char* const e = p + s.size;
   double sum = 0;
@@ -229,21 +229,21 @@ double readInPlace(const Text& s, long numbers, Convert convert) {
   return sum;
 }
 
-double readFastFloat(const Text& s, long numbers) {
+double readFastFloat(Text& s, long numbers) {
   return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
     const auto r = fast_float::from_chars(p, e, v);
     return r.ec == std::errc() ? r.ptr : nullptr;
   });
 }
 
-double readFromChars(const Text& s, long numbers) {
+double readFromChars(Text& s, long numbers) {
   return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
     const auto r = std::from_chars(p, e, v);
     return r.ec == std::errc() ? r.ptr : nullptr;
   });
 }
 
-double readStrtod(const Text& s, long numbers) {
+double readStrtod(Text& s, long numbers) {
   // Blank bytes stand after the numbers, and std::string keeps a NUL after them.
   return readInPlace(s, numbers, [](const char* p, const char*, double& v) -> const char* {
     char* stop = nullptr;
@@ -252,7 +252,7 @@ double readStrtod(const Text& s, long numbers) {
   });
 }
 
-double readFscanf(const Text& s, long numbers) {
+double readFscanf(Text& s, long numbers) {
   std::string copy = s.bytes.substr(0, s.size);
   std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
   double sum = 0;
@@ -276,7 +276,7 @@ unsigned bits16(unsigned x) {
 
 // The floor: token starts found 16 bytes at a time (white space is the
 // space and \t..\r) and counted, the first start of each block touched.
-double splitSse2(const Text& s, long numbers) {
+double splitSse2(Text& s, long numbers) {
   const char* const p = s.bytes.data();
   const std::size_t n = s.size / 16 * 16;
   const __m128i space = _mm_set1_epi8(' ');
@@ -309,7 +309,7 @@ double splitSse2(const Text& s, long numbers) {
 struct Reader {
   const char* name;
   const char* baseName;
-  double (*read)(const Text&, long);
+  double (*read)(Text&, long);
 };
 const Reader kReaders[] = {
     {"reader", "", readReader},

@@ -363,22 +363,21 @@ TEST(ScanConverter, EveryPathAgreesWithStrtod) {
       "1e+x", "+2.5", "-7e-x",
       // hexadecimal, nan, infinity
       "0x1p3", "-0x1.8p1", "0x.8", "0x1e", "nan", "-nan", "inf", "-infinity"};
-  for (const std::string& t : tokens)
-    for (const bool inPlace : {false, true}) {
-      SCOPED_TRACE("\"" + t + "\"" + (inPlace ? " read in place" : ""));
-      std::string keep;
-      const Number n = lexed(t, keep);
-      double x = -1.25;
-      ASSERT_TRUE(scan::toDouble(n, inPlace, x));
-      const std::string number(n.first, n.valueLast);
-      const double want = std::strtod(number.c_str(), nullptr);
-      EXPECT_EQ(bits(x), bits(want)) << x << " against " << want;
-      EXPECT_EQ(keep.substr(0, t.size()), t) << "the bytes are left as they were";
-    }
+  for (const std::string& t : tokens) {
+    SCOPED_TRACE("\"" + t + "\"");
+    std::string keep;
+    const Number n = lexed(t + "/", keep);
+    double x = -1.25;
+    ASSERT_TRUE(scan::toDouble(n, x));
+    const std::string number(n.first, n.valueLast);
+    const double want = std::strtod(number.c_str(), nullptr);
+    EXPECT_EQ(bits(x), bits(want)) << x << " against " << want;
+    EXPECT_EQ(keep.substr(0, t.size() + 1), t + "/") << "the bytes are left as they were";
+  }
   for (const char* none : {"-", ".", "0x", "nax", "x"}) {
     std::string keep;
     double x = -1.25;
-    EXPECT_FALSE(scan::toDouble(lexed(none, keep), false, x)) << none;
+    EXPECT_FALSE(scan::toDouble(lexed(none, keep), x)) << none;
     EXPECT_EQ(x, -1.25);
   }
 }
@@ -397,7 +396,7 @@ TEST(ScanConverter, RandomSignificandsAndPowers) {
     std::string keep;
     const Number number = lexed(t, keep);
     double x = 0;
-    ASSERT_TRUE(scan::toDouble(number, false, x)) << t;
+    ASSERT_TRUE(scan::toDouble(number, x)) << t;
     ASSERT_EQ(bits(x), bits(std::strtod(t.c_str(), nullptr))) << t;
   }
 }
