@@ -130,9 +130,9 @@ inline bool toDouble(const Number& n, double& x) {
       // One rounding of exact operands.
       double v = static_cast<double>(m);
       if (power < 0)
-        v /= kExact[-power];
+        v /= kExact[static_cast<size_t>(-power)];
       else
-        v *= kExact[power];
+        v *= kExact[static_cast<size_t>(power)];
       // The sign without a branch, which random signs would mispredict.
       x = v * kSigns[n.negative];
       return true;

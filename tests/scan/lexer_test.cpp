@@ -80,7 +80,7 @@ TEST(ScanBlocks, RunsStopAtTheirEndOrAtTheBound) {
   for (int n = 0; n < 200'000; ++n) {
     for (char& c : buf) c = static_cast<char>(kAround[g() % sizeof kAround]);
     // Long runs of digits or of other bytes too.
-    const std::size_t from = g() % 64, span = g() % 70;
+    const auto from = static_cast<std::size_t>(g() % 64), span = static_cast<std::size_t>(g() % 70);
     std::memset(buf + from, g() % 2 ? '7' : 'x', std::min(span, sizeof buf - from));
     const char* const p = buf + g() % 32;
     const char* const e = p + g() % 64;
@@ -102,7 +102,7 @@ TEST(ScanDigits, ValuesOfEveryLengthWhateverFollows) {
   std::mt19937_64 g(19);
   char buf[48];
   for (int n = 0; n < 100'000; ++n) {
-    const std::size_t length = g() % 20;
+    const auto length = static_cast<std::size_t>(g() % 20);
     u64 want = 0;
     for (std::size_t i = 0; i < length; ++i) {
       // Mostly one digit among zeros, so every place counts once.
@@ -113,8 +113,9 @@ TEST(ScanDigits, ValuesOfEveryLengthWhateverFollows) {
       buf[i] = static_cast<char>(kAround[g() % sizeof kAround]);
     ASSERT_EQ(scan::value(buf, length), want) << std::string(buf, length);
   }
-  EXPECT_EQ(scan::value("9999999999999999999", 19), 9999999999999999999U);
-  EXPECT_EQ(scan::value("00000000000000000001", 19), 0U);
+  // It reads 24 bytes.
+  EXPECT_EQ(scan::value("9999999999999999999     ", 19), 9999999999999999999U);
+  EXPECT_EQ(scan::value("00000000000000000001    ", 19), 0U);
 }
 
 // The marks of the 64 bytes from `at`, by the step B, as the reader makes them.
@@ -281,7 +282,7 @@ TEST(ScanLexer, RandomTokensOverTheBytesThatMatter) {
       "0123456789012345678901234567890123456789.eE+-/:xXpPinfatyINF \n\xff";
   std::mt19937_64 g(30);
   for (int n = 0; n < 20'000; ++n) {
-    std::string s(1 + g() % 40, ' ');
+    std::string s(static_cast<std::size_t>(1 + g() % 40), ' ');
     for (char& c : s) c = kAlphabet[g() % (sizeof kAlphabet - 1)];
     s[0] = s[0] == ' ' || s[0] == '\n' ? '1' : s[0];
     SCOPED_TRACE("\"" + s + "\"");
@@ -388,9 +389,9 @@ TEST(ScanConverter, RandomSignificandsAndPowers) {
   std::mt19937_64 g(53);
   for (int n = 0; n < 200'000; ++n) {
     std::string t = g() % 2 ? "-" : "";
-    const std::size_t digits = 1 + g() % 19;
+    const auto digits = static_cast<std::size_t>(1 + g() % 19);
     for (std::size_t i = 0; i < digits; ++i) t.push_back(static_cast<char>('0' + g() % 10));
-    if (g() % 2) t.insert(t.size() - g() % digits, 1, '.');
+    if (g() % 2) t.insert(t.size() - static_cast<std::size_t>(g() % digits), 1, '.');
     const int power = static_cast<int>(g() % 2 ? g() % 50 : g() % 700) - (g() % 2 ? 25 : 350);
     t.append(1, 'e').append(std::to_string(power));
     std::string keep;
