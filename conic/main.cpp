@@ -27,8 +27,9 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int s = cli::start(argc, argv, "conic", kHelp, "conic03.in"); s != cli::kRun) return s;
-  if (cli::startOutput("conic", "conic03.out", "conic03.in") != cli::kRun) return 1;
+  using conic::kInputName, conic::kOutputName;
+  if (const int s = cli::start(argc, argv, "conic", kHelp, kInputName); s != cli::kRun) return s;
+  if (cli::startOutput("conic", kOutputName, kInputName) != cli::kRun) return 1;
   // Nothing has read from stdin yet: its descriptor holds the whole input.
-  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", "conic03.out");
+  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", kOutputName);
 }

@@ -311,10 +311,12 @@ int main() {
   const std::vector<conic::Conic> small = conics(true), digits = conics(false);
   const double fullSmall = nsPerConic(small, full), fullDigits = nsPerConic(digits, full);
   const double integerPath = nsPerConic(small, [](const conic::Conic& c, auto& v) {
-    if (!conic::fast::integers(c, v)) std::exit(1);
+    double rounded[3];
+    if (!conic::fast::integers(c, v, rounded)) std::exit(1);
   });
   const double normalPath = nsPerConic(digits, [](const conic::Conic& c, auto& v) {
-    if (!conic::fast::normals(c, v)) std::exit(1);
+    double rounded[3];
+    if (!conic::fast::normals(c, v, rounded)) std::exit(1);
   });
   auto pathRow = [](const char* figure, double path, double chain) {
     std::printf("%-40s %9.4g ns/conic %9.4g ns/conic %7.2fx\n", figure, path, chain, path / chain);

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -55,34 +58,54 @@ std::string show(const Conic& c) {
   return s;
 }
 
-// What each path makes of c: the full type's bits, x87's where it is there,
-// the program's, and each fast path's when it takes c. Returns which fast
-// paths took it (bit 0 integers, bit 1 normals).
+// The bits of three doubles: an invariant triple rounded, or as stored.
+using Stored = std::array<std::uint64_t, 3>;
+
+template <class T>
+Stored roundedOf(const InvariantsOf<T>& v) {
+  return {testing_support::bits64(static_cast<double>(v.trace)),
+          testing_support::bits64(static_cast<double>(v.det2)),
+          testing_support::bits64(static_cast<double>(v.det3))};
+}
+
+Stored storedOf(double trace, double det2, double det3) {
+  return {testing_support::bits64(trace), testing_support::bits64(det2),
+          testing_support::bits64(det3)};
+}
+
+// What each path makes of c: the full type's bits and their doubles, x87's
+// where it is there, the program's, and each fast path's when it takes c.
+// Returns which fast paths took it (bit 0 integers, bit 1 normals).
 unsigned checkConic(const Conic& c) {
-  const Triple full = bitsOf(conic::invariants<Float80>(c));
+  const InvariantsOf<Float80> want = conic::invariants<Float80>(c);
+  const Triple full = bitsOf(want);
 #if SOLVERS_TEST_X87
   EXPECT_EQ(bitsOf(conic::invariants<long double>(c)), full) << show(c) << ": software vs x87";
 #endif
-  EXPECT_EQ(bitsOf(conic::invariants(c)), bitsOf(conic::invariants<EXT::Real>(c)))
-      << show(c) << ": the program's invariants";
+  // The program's own, through prepare() on the coefficients as read, where
+  // halving gives c back (twice each halved field is finite).
+  Conic read = c;
+  for (double* f : {&read.a12, &read.a13, &read.a23}) *f = *f * 2;
+  const conic::Invariants program = conic::prepare(read);
+  if (std::memcmp(&read, &c, offsetof(Conic, trace)) == 0) {
+    EXPECT_EQ(bitsOf(program), full) << show(c) << ": the program's invariants";
+    EXPECT_EQ(storedOf(read.trace, read.det2, read.det3), roundedOf(want))
+        << show(c) << ": the program's stored invariants";
+  }
   unsigned taken = 0;
   InvariantsOf<Float80> v{};
   double rounded[3];
   if (conic::fast::integers(c, v, rounded)) {
     taken |= 1;
     EXPECT_EQ(bitsOf(v), full) << show(c) << ": integer path";
-    const InvariantsOf<Float80> w = conic::invariants<Float80>(c);
-    EXPECT_EQ(testing_support::bits64(rounded[0]),
-              testing_support::bits64(static_cast<double>(w.trace)));
-    EXPECT_EQ(testing_support::bits64(rounded[1]),
-              testing_support::bits64(static_cast<double>(w.det2)));
-    EXPECT_EQ(testing_support::bits64(rounded[2]),
-              testing_support::bits64(static_cast<double>(w.det3)))
+    EXPECT_EQ(storedOf(rounded[0], rounded[1], rounded[2]), roundedOf(want))
         << show(c) << ": integer path, rounded";
   }
-  if (conic::fast::normals(c, v)) {
+  if (conic::fast::normals(c, v, rounded)) {
     taken |= 2;
     EXPECT_EQ(bitsOf(v), full) << show(c) << ": normal path";
+    EXPECT_EQ(storedOf(rounded[0], rounded[1], rounded[2]), roundedOf(want))
+        << show(c) << ": normal path, rounded";
   }
   return taken;
 }
@@ -226,7 +249,7 @@ TEST(ConicFastPaths, GeneratedConicsMatchTheFullType) {
 // tolerance (values near 2^24); stored a few steps or a tolerance away; zeros,
 // the ends of the range, NaNs and infinities; and the invariants of generated
 // conics against themselves and each other.
-TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
+TEST(ConicFastPaths, DifferenceByDoublesDecidesAsTheSubtraction) {
   std::mt19937_64 g(29);
   const double tolerances[] = {0, 0.25e-9, 0.5e-9, 1e-9, 2e-9, 4e-9};
   long decided = 0;
@@ -279,10 +302,10 @@ TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
       }
     }
     bool ok = false;
-    const bool equal = conic::fast::same(stored, unrounded, ok);
+    const bool equal = conic::fast::differenceWithinByDoubles(stored, unrounded, ok);
     if (!ok) continue;
     ++decided;
-    ASSERT_EQ(equal, conic::same<Float80>(stored, unrounded))
+    ASSERT_EQ(equal, conic::differenceWithin<Float80>(stored, unrounded))
         << std::hexfloat << stored << " " << bits80(unrounded);
   }
   EXPECT_GT(decided, kCount / 2);
@@ -318,16 +341,16 @@ TEST(ConicChain, VerdictsAndStoredValuesMatchX87) {
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(testing_support::bits64(stored[k]), testing_support::bits64(s[k])) << show(first);
       EXPECT_EQ(bits80(got[k]), bits80(want[k])) << show(second);
-      EXPECT_EQ(conic::same(s[k], got[k]), conic::same<long double>(s[k], want[k]))
+      EXPECT_EQ(conic::agrees(s[k], got[k]), conic::differenceWithin<long double>(s[k], want[k]))
           << show(first) << " / " << show(second);
-      EXPECT_EQ(conic::same<Float80>(
+      EXPECT_EQ(conic::differenceWithin<Float80>(
                     s[k], Float80::fromBits(bits80(want[k]).signExp, bits80(want[k]).significand)),
-                conic::same<long double>(s[k], want[k]))
+                conic::differenceWithin<long double>(s[k], want[k]))
           << show(first) << " / " << show(second);
     }
-    EXPECT_EQ(conic::congruent(p1, v2), conic::same<long double>(s[0], want[0]) &&
-                                            conic::same<long double>(s[1], want[1]) &&
-                                            conic::same<long double>(s[2], want[2]));
+    EXPECT_EQ(conic::congruent(p1, v2), conic::differenceWithin<long double>(s[0], want[0]) &&
+                                            conic::differenceWithin<long double>(s[1], want[1]) &&
+                                            conic::differenceWithin<long double>(s[2], want[2]));
   }
 #else
   GTEST_SKIP() << "long double is not x87 here";

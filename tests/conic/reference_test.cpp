@@ -30,8 +30,9 @@ TEST(ConicReference, InvariantsBitForBitOnInexactValues) {
     for (double& x : c)
       x = (static_cast<double>(testing_support::below(g, 2000001)) / 1000.0 - 1000.0) *
           (it % 2 == 0 ? 1.0 : 1e-3 * static_cast<double>(testing_support::below(g, 1000000)));
-    conic::Conic k{c[0], c[1], c[2], c[3], c[4], c[5], 0, 0, 0};
-    const conic::Invariants got = conic::invariants(k);
+    // As read: prepare() halves the xy, x and y coefficients back to c's (exactly).
+    conic::Conic k{c[0], c[1] * 2, c[2], c[3] * 2, c[4] * 2, c[5], 0, 0, 0};
+    const conic::Invariants got = conic::prepare(k);
     const reference::conic::Invariants want = reference::conic::invariants(c);
     ASSERT_TRUE(sameBits(got.trace, want.trace)) << "seed " << seed << ", iteration " << it;
     ASSERT_TRUE(sameBits(got.det2, want.det2)) << "seed " << seed << ", iteration " << it;
