@@ -17,8 +17,8 @@ namespace cli {
 // kRun once `input` is standard input; else the status to exit with.
 inline int start(int argc, char** argv, const char* program, const Help& help, const char* input) {
   // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
+  IO::binaryMode(stdout);
+  IO::binaryMode(stderr);
   if (const int status = arguments(argc, argv, program, help); status != kRun) return status;
   if (std::freopen(input, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "%s: cannot open \"%s\": %s\n", program, input, std::strerror(errno));
@@ -31,7 +31,7 @@ inline int start(int argc, char** argv, const char* program, const Help& help, c
 inline int startOutput(const char* program, const char* output, const char* input) {
   switch (openOutput(output, stdin, stdout)) {
     case Opened::kOk:
-      toolkit_io::binaryMode(stdout);  // now the output file
+      IO::binaryMode(stdout);  // now the output file
       return kRun;
     case Opened::kIsInput:
       std::fprintf(stderr,

@@ -19,7 +19,7 @@
 #include <io.h>
 #endif
 
-namespace toolkit_io {
+namespace IO {
 
 inline int getByte(std::FILE* in) {
 #if defined(_WIN32)
@@ -45,4 +45,4 @@ inline void binaryMode([[maybe_unused]] std::FILE* f) {
 #endif
 }
 
-}  // namespace toolkit_io
+}  // namespace IO
