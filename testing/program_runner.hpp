@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace TESTING {
 
 struct RunResult {
   int status = -1;  // exit status; 128 + signal number when killed
@@ -123,4 +123,4 @@ inline rlim_t leastAddressSpace(const std::string& program, const TempDir& dir) 
   return high;
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

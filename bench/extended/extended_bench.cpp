@@ -144,9 +144,9 @@ std::string conicTests(std::mt19937_64& g, Number number) {
   return s;
 }
 
-using testing_support::conic_numbers::digits17;
-using testing_support::conic_numbers::mixed;
-using testing_support::conic_numbers::upTo1e5;
+using TESTING::conic_numbers::digits17;
+using TESTING::conic_numbers::mixed;
+using TESTING::conic_numbers::upTo1e5;
 
 // --- per operation ----------------------------------------------------------
 

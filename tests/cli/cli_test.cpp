@@ -15,8 +15,8 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
 struct Program {
   std::string name;
@@ -38,12 +38,12 @@ const std::vector<Program>& programs() {
 }
 
 // What the program wrote as its answers: its output file or standard output.
-std::string answersOf(const Program& p, const TempDir& dir, const testing_support::RunResult& r) {
+std::string answersOf(const Program& p, const TempDir& dir, const TESTING::RunResult& r) {
   if (p.output.empty()) return r.out;
   return dir.exists(p.output) ? dir.read(p.output) : "(no output file)";
 }
 
-TEST(Arguments, TablePerProgram) {
+TEST(CliArguments, TablePerProgram) {
   const std::string extended = EXT::kSoftware ? "software, EXT::Float80" : "native, long double";
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
@@ -105,7 +105,7 @@ TEST(Arguments, TablePerProgram) {
   }
 }
 
-TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
+TEST(CliOutputIsNeverTheInput, LinksToTheInputAreRefused) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     for (const std::string link : {"symbolic", "hard"}) {
@@ -113,7 +113,7 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
       TempDir dir;
       dir.write(p.input, p.sample);
       const auto in = dir.path() / p.input;
-      testing_support::RunResult r;
+      TESTING::RunResult r;
       if (p.output.empty()) {
         // motif writes to standard output: opened (appending, as `>>` does)
         // on the input through the link.
@@ -176,7 +176,7 @@ Bulk bulk(const Program& p, long long failing) {
           "conic: cannot write the verdicts to \"conic03.out\": "};
 }
 
-TEST(FailedWrite, TheFileIsCutBackToWholeLines) {
+TEST(CliFailedWrite, TheFileIsCutBackToWholeLines) {
   // A file size limit (ulimit -f, SIGXFSZ ignored) that falls inside a line.
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
@@ -199,7 +199,7 @@ TEST(FailedWrite, TheFileIsCutBackToWholeLines) {
   }
 }
 
-TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
+TEST(CliFailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     TempDir dir;
@@ -217,7 +217,7 @@ TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   }
 }
 
-TEST(NumberText, QuotedAsWrittenOrShortened) {
+TEST(CliNumberText, QuotedAsWrittenOrShortened) {
   const std::string d30 = "123456789012345678901234567890";
   struct Case {
     std::string text;
