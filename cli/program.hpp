@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A program's main around its run: the command line, the input reopened on
-// standard input, the output file that is never the input, and the output
-// closed; each failure said in one line on standard error.
+// A program's main around its run: the command line, the files, the exit status.
+// Checked by tests/cli/cli_test.cpp and tests/{vision,motif,conic}/program_test.cpp.
+//
+// The input is reopened on standard input, the output file is never the
+// input, and the output is closed; each failure is said in one line on
+// standard error.
 #pragma once
 
 #include <cerrno>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
+// conic: whether two conics have the same invariants under rotation and translation.
+// Checked by tests/conic/{conic,reference,io_failures,run_compare}_test.cpp, fuzz/conic_fuzz.cpp.
+//
 // Conic checker: for each test, two conics given by the coefficients of
 // a11 x^2 + a12 xy + a22 y^2 + a13 x + a23 y + a33 = 0. The answer is "Y" when
 // their invariants under rotation and translation (trace and determinant of
 // the quadratic part, determinant of the full symmetric matrix) agree within
 // 1e-9, else "N". Equations that differ by a common factor are not the same:
 // nothing is normalised.
-//
-// Checked by tests/conic/{conic,reference,io_failures,run_compare}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cstdio>

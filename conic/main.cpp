@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// conic: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
+// conic's main: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
+// Checked by tests/conic/{program,io_failures,memory}_test.cpp and tests/cli/cli_test.cpp.
 #include <cstdio>
 
 #include "cli/program.hpp"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program's run: the shared driver over the buffered scanner.
+// conic's run: the shared driver (conic/driver.hpp) over the buffered scanner.
+// Checked by tests/conic/{driver,io_failures,memory,program}_test.cpp, fuzz/conic_fuzz.cpp.
 #include "conic/conic.hpp"
 #include "conic/driver.hpp"
 #include "conic/scanner.hpp"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// motif's state table: the B+ tree's lookups, splits and release.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #include "motif/table.hpp"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// motif's state table: row mask -> (best, ways), ordered by the mask as a
-// signed int and walked in ascending order. A B+ tree keeps the order: its
+// motif's state table: row mask -> (best, ways), ordered by a B+ tree.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
+//
+// Ordered by the mask as a signed int and walked in ascending order. A B+ tree keeps the order: its
 // nodes hold sorted runs of masks, each with the index of its entry. The
 // entries sit in one array in insertion order, which is the order in which
 // every state of a row meets its fillings: an entry keeps its index while
 // the table lives, the merges of a row sweep the array front to back, and
 // only a new mask searches the tree.
-//
-// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <climits>

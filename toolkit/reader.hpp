@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Byte-level reader of unsigned decimal numbers.
+// readInt: the byte-level reader of unsigned decimal numbers.
+// Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 //
 // readInt(x) skips every byte that, taken as a signed 8-bit value, is below
 // '0' (controls, blank, punctuation such as '-' and '+', and bytes 128..255),
@@ -20,8 +21,6 @@
 //
 // Cost per byte: one unlocked getc (toolkit/stdio_fast.hpp), one comparison, at most one
 // multiply-add.
-//
-// Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // vision's threshold elimination: the globals, f, cmp and the tree's routines.
-// Checked by tests/vision/{elimination,exhaustive,extended_chain}_test.cpp and
-// fuzz/vision_fuzz.cpp.
+// Checked by tests/vision/{elimination,exhaustive,extended_chain}_test.cpp, fuzz/vision_fuzz.cpp.
+//
+// vision's threshold elimination: the globals, f, cmp and the tree's routines.
 //
 // Positions 1..n with integer heights along a line, a
 // viewer at position 0. Each position i in 2..n has a threshold f(i), the

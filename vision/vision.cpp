@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// vision's run: the reads, the limits, the messages and the flushed answer lines.
+// Checked by tests/vision/{driver,flush,stress,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #include "vision/vision.hpp"
 
 #include <cerrno>
