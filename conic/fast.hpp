@@ -144,31 +144,26 @@ inline bool normals(const Conic& c, InvariantsOf<Float80>& v, double (&rounded)[
 }
 
 // differenceWithin<Float80>(stored, unrounded) from doubles, where that is
-// certain; sets decided only then. With u the unrounded value (a normal of the
-// double's range) and r the double nearest it, the difference is
+// certain; sets decided only then. With u the unrounded value (a normal whose
+// double is normal) and r the double nearest it, the difference is
 // (stored - r) + (r - u), and r - u = k 2^E exactly, |k| <= 2^10: for stored ==
 // r that is the difference itself, else it bounds it, with a margin of two for
 // the roundings of stored - r.
 inline bool differenceWithinByDoubles(double stored, Float80 unrounded, bool& decided) {
   const Unpacked u = unrounded.unpack();
-  const int de = u.exp - EXT::kBias + EXT::kDoubleBias;  // the double's exponent
   decided = false;
-  if (static_cast<unsigned>(de - 1) >= 0x7FDu || (u.sig >> 63) == 0) return false;
-  // k from the rounding's increment on the 11 bits below the double's.
-  const std::uint64_t low = u.sig & 0x7FF;
-  const std::uint64_t up = EXT::roundsUp(u.sig >> 11, low, 0x400);
-  const auto k = static_cast<std::int64_t>(up << 11) - static_cast<std::int64_t>(low);
-  // 2^E, E = de - 1023 - 63 >= -1085: below 2^-1022 the difference is far
-  // within the tolerance, so 2^-1022 stands in.
-  const int e = de - 63 < 1 ? 1 : de - 63;
-  const double delta = static_cast<double>(k < 0 ? -k : k) *
-                       std::bit_cast<double>(static_cast<std::uint64_t>(e) << 52);
-  const double r = EXT::toDouble(u);
-  if (stored == r) {
+  if (!EXT::doubleNormal(u)) return false;
+  const EXT::NearestDouble r = EXT::nearestDouble(u);
+  if (!std::isfinite(r.value)) return false;
+  // 2^E, u's last place, exact in double (0 or a denormal far within the
+  // tolerance for the least u).
+  const double place = EXT::toDouble({EXT::kIntBit, u.exp - 63, 0});
+  const double delta = static_cast<double>(r.error < 0 ? -r.error : r.error) * place;
+  if (stored == r.value) {
     decided = true;
     return delta <= kTolerance;
   }
-  const double apart = std::fabs(stored - r);  // NaN decides nothing
+  const double apart = std::fabs(stored - r.value);  // NaN decides nothing
   decided = apart > 2 * (kTolerance + delta) || 2 * (apart + delta) < kTolerance;
   return !(apart > kTolerance);
 }

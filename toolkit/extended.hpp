@@ -114,17 +114,32 @@ constexpr Unpacked widenNormal(double d) {
 }
 
 // A double from its sign bit, exponent field and kept significand bits (a bit
-// at 2^52 adds one to the field), rounded by the bits below them: a carry runs
-// into the exponent field by itself, up to infinity.
+// at 2^52 adds one to the field), plus the rounding's increment up: a carry
+// runs into the exponent field by itself, up to infinity.
 constexpr double packDouble(std::uint64_t sign, std::uint64_t field, std::uint64_t keep,
-                            std::uint64_t rest, std::uint64_t half = kIntBit) {
-  return std::bit_cast<double>(sign | ((field << 52) + (keep + roundsUp(keep, rest, half))));
+                            std::uint64_t up) {
+  return std::bit_cast<double>(sign | ((field << 52) + (keep + up)));
 }
 
 // Whether x, normalised, rounds to a normal double or up to infinity:
 // toDouble's inline case.
 constexpr bool doubleNormal(Unpacked x) {
   return static_cast<unsigned>(x.exp - (kBias - kDoubleBias) - 1) < 0x7FEu && (x.sig >> 63) != 0;
+}
+
+// The double nearest x where doubleNormal(x), and how far it lies from x:
+// value - x = error 2^(x.exp - kBias - 63), |error| <= 2^10.
+struct NearestDouble {
+  double value;
+  std::int64_t error;
+};
+
+constexpr NearestDouble nearestDouble(Unpacked x) {
+  // 53 bits kept, rounded on the 11 below.
+  const std::uint64_t keep = x.sig >> 11, low = x.sig & 0x7FF, up = roundsUp(keep, low, 0x400);
+  return {packDouble(static_cast<std::uint64_t>(x.sign) << 63,
+                     static_cast<std::uint64_t>(x.exp - (kBias - kDoubleBias) - 1), keep, up),
+          static_cast<std::int64_t>(up << 11) - static_cast<std::int64_t>(low)};
 }
 
 // Zeros, unnormalised significands and results outside the double's normal range.
@@ -137,17 +152,15 @@ constexpr bool doubleNormal(Unpacked x) {
   // Below the normal range, in units of 2^-1074: reaching 2^52 makes the least
   // normal by itself.
   const wide::U128 kept = wide::shiftRightJam({x.sig << lz, 0}, de >= 1 ? 11 : 12 - de);
-  return packDouble(sign, static_cast<std::uint64_t>(de >= 1 ? de - 1 : 0), kept.hi, kept.lo);
+  return packDouble(sign, static_cast<std::uint64_t>(de >= 1 ? de - 1 : 0), kept.hi,
+                    roundsUp(kept.hi, kept.lo));
 }
 
 // The double nearest a finite x, the one rounding to double: to nearest even,
 // double denormals, overflow to infinity. An unnormalised sig counts from
 // exp (at least 1: a denormal's).
 constexpr double toDouble(Unpacked x) {
-  if (doubleNormal(x))
-    return packDouble(static_cast<std::uint64_t>(x.sign) << 63,
-                      static_cast<std::uint64_t>(x.exp - (kBias - kDoubleBias) - 1), x.sig >> 11,
-                      x.sig & 0x7FF, 0x400);
+  if (doubleNormal(x)) return nearestDouble(x).value;
   return toDoubleOutside(x);
 }
 
