@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// conic's invariants and verdicts: prepare(), agrees(), congruent(), and the globals.
+// conic's invariants and verdicts: prepare(), agrees() and congruent().
 // Checked by tests/conic/{conic,invariants,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #include "conic/conic.hpp"
 
@@ -8,11 +8,6 @@
 #include "conic/fast.hpp"
 
 namespace conic {
-
-constinit Conic C1{};
-constinit Conic C2{};
-constinit int Case = 0;
-constinit int MOD = 99990001;
 
 namespace {
 
@@ -68,11 +63,6 @@ bool agrees(double stored, EXT::Real unrounded) {
 bool congruent(const Conic& first, const Invariants& second) {
   return agrees(first.trace, second.trace) && agrees(first.det2, second.det2) &&
          agrees(first.det3, second.det3);
-}
-
-void reset() {
-  C1 = Conic{};
-  C2 = Conic{};
 }
 
 }  // namespace conic

@@ -9,11 +9,6 @@
 
 namespace conic {
 
-constinit Conic C1{};
-constinit Conic C2{};
-constinit int Case = 0;
-constinit int MOD = 99990001;
-
 namespace {
 
 __extension__ using Binary128 = __float128;
@@ -39,11 +34,6 @@ bool congruent(const Conic& first, const Invariants&) {
   return differenceWithin<Binary128>(first.trace, last.trace) &&
          differenceWithin<Binary128>(first.det2, last.det2) &&
          differenceWithin<Binary128>(first.det3, last.det3);
-}
-
-void reset() {
-  C1 = Conic{};
-  C2 = Conic{};
 }
 
 }  // namespace conic
