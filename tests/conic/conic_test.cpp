@@ -104,6 +104,9 @@ TEST(ConicVerdict, TableOfCases) {
       {"NaN coefficients", "nan 0 0 0 0 0\n1 0 1 0 0 -1\n", 'Y'},
       {"infinity minus infinity", "inf 0 0 0 0 0\ninf 0 0 0 0 0\n", 'Y'},
       {"NaN in det3 only, trace differs", "1 0 1 0 0 nan\n2 0 2 0 0 -1\n", 'N'},
+      // fscanf reads -0.1234567 and leaves the ":".
+      {"a byte just above the digits ends a number",
+       "1 0 1 0 0 -0.1234568\n1 0 1 0 0 -0.1234567:\n", 'N'},
       // The second's det2, (2^62 + 1) 2^-91 - 2^36, lies just past a tie of
       // the 64-bit significand, decided by a bit 65 places below 2^36: it
       // rounds to 2^-28 - 2^36, past the tolerance from the first's -2^36.
