@@ -65,11 +65,13 @@ class TempDir {
 // opened for appending when `append`, instead of being captured. A non-zero
 // `address_space` limits the program's virtual memory to that many bytes; a
 // non-zero `file_size` limits the size of every file it writes, SIGXFSZ
-// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`).
+// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`). A
+// non-zero `cpu_seconds` ends a run that computes longer (SIGXCPU): for runs
+// that must end at once, so that one that would run on for minutes fails.
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
                             const std::string& stdout_path = "", rlim_t address_space = 0,
                             const std::vector<std::string>& args = {}, rlim_t file_size = 0,
-                            bool append = false) {
+                            bool append = false, rlim_t cpu_seconds = 0) {
   TempDir capture;
   const std::string out_file =
       stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
@@ -90,6 +92,8 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     if (file_size != 0 &&
         (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size_limit) != 0))
       _exit(126);
+    const rlimit cpu_limit{cpu_seconds, cpu_seconds};
+    if (cpu_seconds != 0 && setrlimit(RLIMIT_CPU, &cpu_limit) != 0) _exit(126);
     std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
     // Built for another machine: the program runs under its emulator too.
