@@ -46,6 +46,9 @@
 //
 // Cost: a few integer operations per + - *, one 128-by-64-bit division per /,
 // the 128-bit steps being toolkit/wide.hpp's.
+// Tested bit for bit against x87 (tests/toolkit/extended_test.cpp), its 128-bit
+// steps against __int128 in both forms (tests/toolkit/wide_steps_test.cpp), and
+// replayed on other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
 #pragma once
 
 #include <bit>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // EXT::wide: the 128-bit word steps the software extended type is built from.
-// Checked by tests/toolkit/extended_test.cpp and, through EXT::Float80, its x87 comparisons.
+// Checked by tests/toolkit/wide_steps_test.cpp (against __int128, both word forms) and,
+// through EXT::Float80, tests/toolkit/extended_test.cpp.
 //
 //   U128                  an unsigned 128-bit number as two 64-bit words (hi, lo)
 //   mul64(a, b)           a * b, exact
