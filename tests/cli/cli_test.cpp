@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
 struct Program {
   std::string name;
@@ -39,12 +39,12 @@ const std::vector<Program>& programs() {
 }
 
 // What the program wrote as its answers: its output file or standard output.
-std::string answersOf(const Program& p, const TempDir& dir, const testing_support::RunResult& r) {
+std::string answersOf(const Program& p, const TempDir& dir, const TESTING::RunResult& r) {
   if (p.output.empty()) return r.out;
   return dir.exists(p.output) ? dir.read(p.output) : "(no output file)";
 }
 
-TEST(Arguments, TablePerProgram) {
+TEST(CliArguments, TablePerProgram) {
   const std::string extended = EXT::kSoftware ? "software, EXT::Float80" : "native, long double";
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
@@ -110,7 +110,7 @@ TEST(Arguments, TablePerProgram) {
 }
 
 // The help or the version that cannot be written is a failure.
-TEST(Arguments, AHelpThatCannotBeWrittenFails) {
+TEST(CliArguments, AHelpThatCannotBeWrittenFails) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     for (const char* option : {"--help", "--version"}) {
@@ -121,7 +121,7 @@ TEST(Arguments, AHelpThatCannotBeWrittenFails) {
   }
 }
 
-TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
+TEST(CliOutputIsNeverTheInput, LinksToTheInputAreRefused) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     for (const std::string link : {"symbolic", "hard"}) {
@@ -129,7 +129,7 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
       TempDir dir;
       dir.write(p.input, p.sample);
       const auto in = dir.path() / p.input;
-      testing_support::RunResult r;
+      TESTING::RunResult r;
       if (p.output.empty()) {
         // motif writes to standard output: opened (appending, as `>>` does)
         // on the input through the link.
@@ -170,11 +170,11 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
 }
 
 // A terminal is no file: typed at it, the answers appear on it.
-TEST(OutputIsNeverTheInput, ATerminalMayBeBoth) {
+TEST(CliOutputIsNeverTheInput, ATerminalMayBeBoth) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
-    testing_support::Terminal terminal;
-    terminal.type(p.sample + "\n" + testing_support::Terminal::kEndOfFile);
+    TESTING::Terminal terminal;
+    terminal.type(p.sample + "\n" + TESTING::Terminal::kEndOfFile);
     TempDir dir;
     std::filesystem::create_symlink(terminal.path(), dir.path() / p.input);
     if (!p.output.empty()) std::filesystem::create_symlink(terminal.path(), dir.path() / p.output);
@@ -208,7 +208,7 @@ Bulk bulk(const Program& p, long long failing) {
           "conic: cannot write the verdicts to \"conic03.out\": "};
 }
 
-TEST(FailedWrite, TheFileIsCutBackToWholeLines) {
+TEST(CliFailedWrite, TheFileIsCutBackToWholeLines) {
   // A file size limit (ulimit -f, SIGXFSZ ignored) that falls inside a line.
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
@@ -232,7 +232,7 @@ TEST(FailedWrite, TheFileIsCutBackToWholeLines) {
 }
 
 // One whole line is "the first answer", not "the first 1 answers".
-TEST(FailedWrite, OneWholeLineIsSaidInTheSingular) {
+TEST(CliFailedWrite, OneWholeLineIsSaidInTheSingular) {
   struct Case {
     std::string name, input, output;
     rlim_t limit;  // the first line's size
@@ -260,7 +260,7 @@ TEST(FailedWrite, OneWholeLineIsSaidInTheSingular) {
 // Standard output opened for appending (`motif >> old.txt`): the lines begin
 // at the file's end, and a failed write cuts the file back to there and the
 // whole lines after it, never into what it held.
-TEST(FailedWrite, AnAppendedFileKeepsWhatItHeld) {
+TEST(CliFailedWrite, AnAppendedFileKeepsWhatItHeld) {
   const std::string old = std::string(999, 'x') + "\n";
   std::string input;
   for (int i = 0; i < 200; ++i) input += "1 1\n0\n";
@@ -275,7 +275,7 @@ TEST(FailedWrite, AnAppendedFileKeepsWhatItHeld) {
   EXPECT_EQ(dir.read("old.txt"), want);
 }
 
-TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
+TEST(CliFailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     TempDir dir;
@@ -293,7 +293,7 @@ TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   }
 }
 
-TEST(NumberText, QuotedAsWrittenOrShortened) {
+TEST(CliNumberText, QuotedAsWrittenOrShortened) {
   const std::string d30 = "123456789012345678901234567890";
   struct Case {
     std::string text;
