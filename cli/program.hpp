@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A program's main around its run: the command line, the input reopened on
-// standard input, the output file that is never the input, and the output
-// closed; each failure said in one line on standard error.
+// A program's main around its run: the command line, the files, the exit status.
+// Checked by tests/cli/cli_test.cpp and tests/{vision,motif,conic}/program_test.cpp.
+//
+// The input is reopened on standard input, the output file is never the
+// input, and the output is closed; each failure is said in one line on
+// standard error.
 #pragma once
 
 #include <cerrno>
@@ -17,8 +20,8 @@ namespace cli {
 // kRun once `input` is standard input; else the status to exit with.
 inline int start(int argc, char** argv, const char* program, const Help& help, const char* input) {
   // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
+  IO::binaryMode(stdout);
+  IO::binaryMode(stderr);
   if (const int status = arguments(argc, argv, program, help); status != kRun) return status;
   if (std::freopen(input, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "%s: cannot open \"%s\": %s\n", program, input, std::strerror(errno));
@@ -31,7 +34,7 @@ inline int start(int argc, char** argv, const char* program, const Help& help, c
 inline int startOutput(const char* program, const char* output, const char* input) {
   switch (openOutput(output, stdin, stdout)) {
     case Opened::kOk:
-      toolkit_io::binaryMode(stdout);  // now the output file
+      IO::binaryMode(stdout);  // now the output file
       return kRun;
     case Opened::kIsInput:
       std::fprintf(stderr,

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// motif's driver: headers, rows, limits, messages, the answer, and the globals.
+// Checked by tests/motif/{driver,answer,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #include "motif/motif.hpp"
 
 #include <cerrno>
@@ -23,6 +25,14 @@ namespace motif {
 
 int n;
 int Case = 0;
+int m;
+char Map[kMaxWidth + 1];
+int s0;
+int base;
+int counter;
+Table hash[2];
+Table* src = &hash[0];
+Table* des = &hash[1];
 
 namespace {
 

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Plane geometry on double coordinates (x to the right, y up).
+// CG: points, segments, their products in extended precision, the intersection test.
+// Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
+//
+// On double coordinates, x to the right, y up.
 //
 // CG::Po {x, y}         a point or a vector.    CG::Seg {p1, p2}  a closed segment.
 // k * p                 (k*p.x, k*p.y); the scalar stands on the left only.
@@ -21,8 +24,6 @@
 //     ((0,0),(2,0)) vs ((1,0),(1,5)) -> true (T-junction)
 //     ((0,0),(2,0)) vs ((1,1e-10),(1,5)) -> false (boxes apart by 1e-10)
 // Constant time; no allocation.
-//
-// Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
 #pragma once
 
 #include "toolkit/exactness.hpp"

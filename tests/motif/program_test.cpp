@@ -18,10 +18,10 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
-TEST(Program, WorkedExample) {
+TEST(MotifProgram, WorkedExample) {
   TempDir dir;
   dir.write("in.txt", "2 3\n101\n0?0\n1 2\n??\n2 3\n?0?\n010\n0 4\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -30,7 +30,7 @@ TEST(Program, WorkedExample) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Program, EmptyInputWritesNothing) {
+TEST(MotifProgram, EmptyInputWritesNothing) {
   TempDir dir;
   dir.write("in.txt", "\n \n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -39,7 +39,7 @@ TEST(Program, EmptyInputWritesNothing) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Program, MissingInputFileIsAFailure) {
+TEST(MotifProgram, MissingInputFileIsAFailure) {
   TempDir dir;
   const auto r = runProgram(MOTIF_PATH, dir);
   EXPECT_EQ(r.status, 1);
@@ -47,7 +47,7 @@ TEST(Program, MissingInputFileIsAFailure) {
   EXPECT_NE(r.err.find("cannot open \"in.txt\""), std::string::npos) << r.err;
 }
 
-TEST(Program, UnreadableInputIsAFailure) {
+TEST(MotifProgram, UnreadableInputIsAFailure) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "in.txt");  // opens, but reads fail
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -56,7 +56,7 @@ TEST(Program, UnreadableInputIsAFailure) {
   EXPECT_EQ(r.err, "motif: cannot read \"in.txt\" at test case 1, the row count: Is a directory\n");
 }
 
-TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
+TEST(MotifProgram, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\n1 31 " + std::string(31, '1') + "\n1 2 ??\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -66,7 +66,7 @@ TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
       << r.err;
 }
 
-TEST(Program, BadHeaderEndsTheRunWithoutLooping) {
+TEST(MotifProgram, BadHeaderEndsTheRunWithoutLooping) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\nrows 2\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -75,7 +75,7 @@ TEST(Program, BadHeaderEndsTheRunWithoutLooping) {
   EXPECT_NE(r.err.find("test case 2: the header is not two numbers"), std::string::npos) << r.err;
 }
 
-TEST(Program, GridCutShortIsAnsweredThenReported) {
+TEST(MotifProgram, GridCutShortIsAnsweredThenReported) {
   TempDir dir;
   dir.write("in.txt", "3 3 101 0?0");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -85,7 +85,35 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
       << r.err;
 }
 
-TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
+// Once the input has ended, every missing row repeats the last row text:
+// a table that empties, or that such a row leaves as it was, is the answer,
+// and two billion rows take no longer than one. Ten seconds of CPU time end
+// a run that expanded them all (minutes).
+TEST(MotifProgram, AGridCutShortUnderAHugeRowCountEndsAtOnce) {
+  struct Case {
+    const char* input;
+    const char* out;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"2000000000 3\n000\n", "0 1\n", "test case 1: the input ends after 1 of 2000000000 rows"},
+      {"2000000000 3\n", "0 0\n", "test case 1: the input ends after 0 of 2000000000 rows"},
+      {"1 3 000\n2000000000 3 000\n", "0 1\n0 1\n",
+       "test case 2: the input ends after 1 of 2000000000 rows"},
+      {"2000000000 0\n", "0 1\n", "test case 1: the input ends after 0 of 2000000000 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    TempDir dir;
+    dir.write("in.txt", c.input);
+    const auto r = runProgram(MOTIF_PATH, dir, "", 0, {}, 0, false, 10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(MotifProgram, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";
 #elif defined(SOLVERS_TEST_EMULATOR)
@@ -102,7 +130,7 @@ TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #endif
 }
 
-TEST(Program, FailedWriteIsAFailure) {
+TEST(MotifProgram, FailedWriteIsAFailure) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\n");
   const auto r = runProgram(MOTIF_PATH, dir, "/dev/full");
