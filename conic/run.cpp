@@ -50,7 +50,7 @@ class ReaderSource {
   int error() const { return in_.errorNumber(); }
 
  private:
-  scan::Reader in_;
+  scan::NumberReader in_;
   bool stuck_ = false;
 };
 

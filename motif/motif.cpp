@@ -44,41 +44,17 @@ int row_errno = 0;
 
 constexpr cli::Messages kSay{"motif", kInputName};
 
-// One number of a header, read as "%d" reads it, but with its full value: a
-// number outside int is refused, never wrapped.
-struct HeaderNumber {
-  enum Kind { kNumber, kEnd, kNotNumber, kReadError, kOutOfRange } kind = kNumber;
-  int value = 0;
-  // kOutOfRange: as written, for the message; kReadError: errno.
-  std::string text;
-  int error = 0;
-};
-
-// A long number widens the window: std::bad_alloc may come through.
-HeaderNumber readNumber(scan::Reader& in) {
-  HeaderNumber r;
-  const int got = in.scanInt(r.value);
-  if (in.error()) {
-    r.kind = HeaderNumber::kReadError;
-    r.error = in.errorNumber();
-  } else if (got == scan::Reader::kOutOfRange) {
-    r.kind = HeaderNumber::kOutOfRange;
-    r.text = scan::quote(in.token(), false);
-  } else if (got != 1) {
-    r.kind = got < 0 ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
-  }
-  return r;
-}
-
-[[gnu::format(printf, 3, 4)]] int outOfRange(std::FILE* err, const HeaderNumber& number,
+// A header number outside int, refused and quoted as written, never wrapped.
+[[gnu::format(printf, 3, 4)]] int outOfRange(std::FILE* err, const scan::Reader& in,
                                              const char* what, ...) {
   if (err != nullptr) {
     std::va_list args;
     va_start(args, what);
     std::fprintf(err, "%s: ", kSay.program);
     std::vfprintf(err, what, args);
-    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n", number.text.c_str(),
-                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n",
+                 scan::quote(in.token(), false).c_str(), std::numeric_limits<int>::min(),
+                 std::numeric_limits<int>::max());
     va_end(args);
   }
   return 1;
@@ -173,27 +149,27 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
   for (int test = 1;; current_test = ++test) {
     // The header, as "%d %d" reads it. Every read is checked: a read error
     // is never taken for the end of the input.
-    const HeaderNumber rows = readNumber(in);
-    if (rows.kind == HeaderNumber::kReadError)
-      return kSay.cannotRead(err, rows.error, "test case %d, the row count", test);
-    if (rows.kind == HeaderNumber::kEnd) return 0;
-    if (rows.kind == HeaderNumber::kNotNumber)
+    // A long number widens the window: std::bad_alloc may come through.
+    int rows = 0;
+    int got = in.scanInt(rows);
+    if (in.error())
+      return kSay.cannotRead(err, in.errorNumber(), "test case %d, the row count", test);
+    if (got < 0) return 0;
+    if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (rows.kind == HeaderNumber::kOutOfRange)
-      return outOfRange(err, rows, "test case %d: the row count", test);
-    n = rows.value;
-    const HeaderNumber width = readNumber(in);
-    if (width.kind == HeaderNumber::kReadError)
-      return kSay.cannotRead(err, width.error, "test case %d, the width", test);
+    if (got != 1) return outOfRange(err, in, "test case %d: the row count", test);
+    n = rows;
+    int width = 0;
+    got = in.scanInt(width);
+    if (in.error()) return kSay.cannotRead(err, in.errorNumber(), "test case %d, the width", test);
     // A sign and then the end of the input ends the header too, as for "%d".
-    if (width.kind == HeaderNumber::kEnd || (width.kind == HeaderNumber::kNotNumber && in.eof()))
+    if (got < 0 || (got == 0 && in.eof()))
       return kSay.fail(
           err, "test case %d: the input ends inside the header, after the row count %d", test, n);
-    if (width.kind == HeaderNumber::kNotNumber)
+    if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (width.kind == HeaderNumber::kOutOfRange)
-      return outOfRange(err, width, "test case %d: the width", test);
-    m = width.value;
+    if (got != 1) return outOfRange(err, in, "test case %d: the width", test);
+    m = width;
     if (m > kMaxWidth)
       return kSay.fail(err, "test case %d: the width is %d; it must be at most %d", test, m,
                        kMaxWidth);

@@ -28,6 +28,19 @@
 
 namespace scan {
 
+// Digit runs read off the digit marks of the 64 bytes from `at`, for a token
+// that the white space at `stop` ends among them: a run that reaches `stop`
+// ends the token.
+struct Marked {
+  static constexpr bool kMarked = true;
+  const char* at;
+  u64 digits;
+  const char* stop;
+  size_t operator()(const char* q, const char*) const {
+    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
+  }
+};
+
 // The rest of Floating::lex, out of line: a token of no digits before its end
 // or its "." (nan, inf, a sign alone, a byte that begins no number), and a
 // hexadecimal one from its "0x" at q.
@@ -152,9 +165,76 @@ inline bool toDouble(const Number& n, double& x) {
   return convertBytes(copy, x);
 }
 
+// The reader for numbers one after another: the white space and the digits
+// of 64 bytes are marked at once, and each token's start, the white space
+// after it and its digit runs read off the marks, so that the next token is
+// found while this one is still being lexed; the lexer then only has to
+// agree. Other tokens, and any the marks do not hold whole, are read as
+// Reader reads them.
+class NumberReader : public Reader {
+ public:
+  using Reader::Reader;
+
+  template <class L>
+  bool next(Number& n) {
+    if (marked<L>(n)) return true;
+    mark(pos_);
+    if (marked<L>(n)) return true;
+    return Reader::next<L>(n);
+  }
+
+ private:
+  // The next token from the marks, if they hold it whole.
+  template <class L>
+  bool marked(Number& n) {
+    if (starts_ == 0) [[unlikely]]
+      return false;
+    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
+    const u64 after = spaces_ >> (start - blockAt_);
+    if (after == 0) [[unlikely]]
+      return false;
+    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
+    if (stop >= end_ ||
+        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
+      return false;
+    starts_ &= starts_ - 1;
+    tokenAt_ = base_ + start;
+    // A token that ended before the white space after it leaves the marks.
+    if (n.last != buf_ + stop) [[unlikely]] {
+      pos_ = static_cast<size_t>(n.last - buf_);
+      starts_ = 0;
+      return true;
+    }
+    pos_ = stop;
+    return true;
+  }
+
+  // The white space and the digits of the 64 bytes from i; the bytes from
+  // end_ on count as white space.
+  void mark(size_t i) {
+    blockAt_ = i;
+    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
+    spaces_ = past;
+    digits_ = 0;
+    for (size_t k = 0; k < 64; k += 16) {
+      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
+      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
+    }
+    digits_ &= ~past;
+    // Where a byte that is not white space follows white space, or i.
+    starts_ = ~spaces_ & (spaces_ << 1 | 1);
+  }
+
+  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
+  // byte blockAt_ + i); the token starts are the Reader's starts_.
+  size_t blockAt_ = 0;
+  u64 spaces_ = 0;
+  u64 digits_ = 0;
+};
+
 // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
 // ended before one began) with x unchanged. token() is not set.
-inline int scanDouble(Reader& in, double& x) {
+inline int scanDouble(NumberReader& in, double& x) {
   Number n;
   if (!in.next<Floating>(n)) return -1;
   return toDouble(n, x) ? 1 : 0;

@@ -76,12 +76,6 @@ bool Reader::more() {
   return true;
 }
 
-bool Reader::settle(const char* last) {
-  pos_ = static_cast<size_t>(last - buf_);
-  starts_ = 0;
-  return true;
-}
-
 bool Reader::skipSpace() {
   for (;;) {
     while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;

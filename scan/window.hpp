@@ -180,24 +180,13 @@ struct Number {
   const char* valueLast = nullptr;
 };
 
-// Digit runs for a lexer: the digits from q on, before e. Unmarked finds
-// them by blocks read as needed; Marked reads them off the digit marks of
-// the 64 bytes from `at`, for a token that the white space at `stop` ends
-// among them, so that a run that reaches `stop` ends the token.
+// Digit runs for a lexer: the digits from q on, before e, found by blocks
+// read as needed (scan::Marked, in scan/number.hpp, reads them off marks).
 template <class B = Blocks>
 struct Unmarked {
   static constexpr bool kMarked = false;
   static constexpr const char* stop = nullptr;
   size_t operator()(const char* q, const char* e) const { return run<B>(q, e); }
-};
-struct Marked {
-  static constexpr bool kMarked = true;
-  const char* at;
-  u64 digits;
-  const char* stop;
-  size_t operator()(const char* q, const char*) const {
-    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
-  }
 };
 
 // A lexer (L::lex): the token that begins at p (not white space), from the
@@ -267,16 +256,19 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
 
   // The next token by L::lex, into n: false when the input ends (or a read
-  // fails) in white space before one begins. The token's start and the
-  // white space after it come from the marks of 64 bytes, so that the
-  // next token's start is known before this one has been lexed; the lexer
-  // then only has to agree.
+  // fails) in white space before one begins.
   template <class L>
   bool next(Number& n) {
-    if (marked<L>(n)) return true;
-    mark(pos_);
-    if (marked<L>(n)) return true;
     starts_ = 0;
+    const char* p = buf_ + pos_;
+    const char* const e = buf_ + end_;
+    while (p < e && isSpace(*p)) ++p;
+    if (p < e && L::lex(p, e, false, n, Unmarked<>{})) {
+      tokenAt_ = base_ + static_cast<u64>(p - buf_);
+      pos_ = static_cast<size_t>(n.last - buf_);
+      return true;
+    }
+    pos_ = static_cast<size_t>(p - buf_);
     // The record into token_ and copied: n itself stays out of memory.
     if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
     n = token_;
@@ -307,45 +299,8 @@ class Reader {
   // needs it.
   size_t windowSize() const { return cap_; }
 
- private:
+ protected:
   bool nextAfterRefills(Lex<Unmarked<>> lex);
-  // A token that ended before the white space after it, at last.
-  bool settle(const char* last);
-  // The next token from the marks, if they hold it whole.
-  template <class L>
-  bool marked(Number& n) {
-    if (starts_ == 0) [[unlikely]]
-      return false;
-    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
-    const u64 after = spaces_ >> (start - blockAt_);
-    if (after == 0) [[unlikely]]
-      return false;
-    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
-    if (stop >= end_ ||
-        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
-      return false;
-    starts_ &= starts_ - 1;
-    tokenAt_ = base_ + start;
-    if (n.last != buf_ + stop) [[unlikely]]
-      return settle(n.last);
-    pos_ = stop;
-    return true;
-  }
-  // The white space and the digits of the 64 bytes from i; the bytes from
-  // end_ on count as white space.
-  void mark(size_t i) {
-    blockAt_ = i;
-    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
-    spaces_ = past;
-    digits_ = 0;
-    for (size_t k = 0; k < 64; k += 16) {
-      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
-      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
-    }
-    digits_ &= ~past;
-    // Where a byte that is not white space follows white space, or i.
-    starts_ = ~spaces_ & (spaces_ << 1 | 1);
-  }
   // Skips white space, refilling; false when the input ends first.
   bool skipSpace();
   // More bytes after the window's, the bytes from pos_ on moved to its
@@ -365,13 +320,8 @@ class Reader {
   // Bytes dropped from the window's front; where the last token began.
   u64 base_ = 0;
   u64 tokenAt_ = 0;
-  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
-  // byte blockAt_ + i), and the starts of the tokens in them not yet
-  // scanned; none until the bytes are marked, or once a scan has left pos_
-  // elsewhere than at the white space after a token.
-  size_t blockAt_ = 0;
-  u64 spaces_ = 0;
-  u64 digits_ = 0;
+  // Where the marks of scan::NumberReader say the tokens not yet scanned
+  // begin; none once any other scan or a refill has moved pos_.
   u64 starts_ = 0;
   bool view_ = false;
   bool eof_ = false;

@@ -72,10 +72,10 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
   if (f == nullptr) return "fmemopen failed";
   Pieces pieces(bytes, seed, piece);
   std::string padded = bytes + std::string(scan::Reader::kPad, '9');
-  std::unique_ptr<scan::Reader> own =
-      window == 0 ? std::make_unique<scan::Reader>(padded.data(), bytes.size())
-                  : std::make_unique<scan::Reader>(&Pieces::fill, &pieces, window);
-  scan::Reader& scanner = *own;
+  std::unique_ptr<scan::NumberReader> own =
+      window == 0 ? std::make_unique<scan::NumberReader>(padded.data(), bytes.size())
+                  : std::make_unique<scan::NumberReader>(&Pieces::fill, &pieces, window);
+  scan::NumberReader& scanner = *own;
   std::string diff;
   const std::uint64_t kUntouched = 0x7ff4'dead'beef'0001ULL;  // a signalling NaN
   for (int read = 0; read <= static_cast<int>(bytes.size()) + 1 && diff.empty(); ++read) {

@@ -204,7 +204,7 @@ struct Text {
 
 // The reader over the bytes in place, as its peers read them.
 double readReader(Text& s, long numbers) {
-  scan::Reader reader(s.bytes.data(), s.size);
+  scan::NumberReader reader(s.bytes.data(), s.size);
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
     double v = 0;

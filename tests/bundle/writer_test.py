@@ -49,6 +49,11 @@ CASES = [
                   'const int big = 1\'000 + \'/\';  // dropped after a separator\n'
                   'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // dropped\n'},
      ["main.cpp"], ("ok", '1 one\n// kept: inside a raw string\na//b"// 1047')),
+    # Blank lines go, but one that ends a macro a backslash continues stays.
+    ("blank lines dropped, the end of a continued macro kept",
+     {"main.cpp": '#include <cstdio>\n\n#define TWO 2 \\\n\nint two() { return TWO; }\n\n\n'
+                  'int main() { std::printf("%d", two()); }\n'},
+     ["main.cpp"], ("ok", "2")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
@@ -155,6 +160,8 @@ def main():
                 problems.append("a quoted include is left")
             if "// dropped" in text:
                 problems.append("a comment line is left")
+            if "\n\n\n" in text:
+                problems.append("blank lines are left")
             if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
                 problems.append("a header or a system include appears twice")
             exe = os.path.join(root, "p")

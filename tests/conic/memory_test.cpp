@@ -43,7 +43,7 @@ TEST(ConicReaderMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
   const std::string bytes = "1.5 " + std::string(length, '7') + " 2.5 " + std::string(5000, ' ') +
                             "3 " + std::string(length, '1') + "e-2999990";
   Text text{bytes};
-  scan::Reader s(&Text::fill, &text, 4096);
+  scan::NumberReader s(&Text::fill, &text, 4096);
   double x = 0;
   ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, 1.5);

@@ -145,7 +145,7 @@ TEST(ScanReader, TokensCutByRefillsAreReadWhole) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{13}, std::size_t{4096}}) {
       SCOPED_TRACE("window " + std::to_string(window) + ", pieces of " + std::to_string(piece));
       Text t{text, piece};
-      Reader in(&Text::fill, &t, window);
+      scan::NumberReader in(&Text::fill, &t, window);
       for (const double w : want) {
         double x = 0;
         ASSERT_EQ(scan::scanDouble(in, x), 1);
@@ -161,9 +161,9 @@ TEST(ScanReader, TokensCutByRefillsAreReadWhole) {
 TEST(ScanReader, AReadErrorIsNoEnd) {
   for (const std::size_t at : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{6}}) {
     SCOPED_TRACE("failing at byte " + std::to_string(at));
-    std::FILE* f = testing_support::failingInput("12 3.5 7", at, false);
+    std::FILE* f = TESTING::failingInput("12 3.5 7", at, false);
     scan::StreamSource bytes(f);
-    Reader in(&scan::StreamSource::fill, &bytes);
+    scan::NumberReader in(&scan::StreamSource::fill, &bytes);
     int count = 0;
     double x = 0;
     int got = 1;
@@ -183,7 +183,7 @@ TEST(ScanReader, AReadErrorIsNoEnd) {
 // or piped in is answered before the next one comes.
 TEST(ScanReader, AStreamIsReadAsItComes) {
   int reads = 0;
-  std::FILE* f = testing_support::pipedInput({"1 2\n", "3\n"}, [&reads] { ++reads; });
+  std::FILE* f = TESTING::pipedInput({"1 2\n", "3\n"}, [&reads] { ++reads; });
   scan::StreamSource bytes(f);
   Reader in(&scan::StreamSource::fill, &bytes);
   int x = 0;
