@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The reader's rare forms: nan, infinity, hexadecimal, and numbers from their bytes.
+// Checked by tests/scan/lexer_test.cpp, tests/conic/scanner_test.cpp and fuzz/scanner_fuzz.cpp.
 #include "scan/number.hpp"
 
 #include <cerrno>

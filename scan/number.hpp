@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The reader's "%lf": one lexer, one converter, and the reader of numbers.
+// Checked by tests/scan/{lexer,window}_test.cpp, tests/conic/scanner_test.cpp
+// (against fscanf) and fuzz/scanner_fuzz.cpp.
+//
 // "%lf" as glibc's fscanf reads it: the same return value, the same stored
 // bits, the same bytes consumed and the same end-of-input state. One lexer
 // (Floating::lex, on the "%d" rule's start) fills the record; one converter
@@ -12,9 +16,6 @@
 //     fast_float, else the standard library's from_chars, else strtod (a
 //     library without floating from_chars). Hexadecimal numbers and what
 //     from_chars finds out of range go to strtod.
-//
-// Checked by tests/scan/lexer_test.cpp, tests/conic/scanner_test.cpp
-// (against fscanf) and fuzz/scanner_fuzz.cpp.
 #pragma once
 
 #include <cstdint>

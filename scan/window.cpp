@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// The reader's window and its refills, "%d", "%s", quotes, and the sources.
+// Checked by tests/scan/window_test.cpp, tests/conic/{scanner,memory}_test.cpp and
+// fuzz/scanner_fuzz.cpp.
 #include "scan/window.hpp"
 
 #if defined(_WIN32)

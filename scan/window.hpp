@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The reader of conic and motif: a window of bytes, its sources, "%d" and "%s".
+// Checked by tests/scan/{window,lexer}_test.cpp, tests/conic/scanner_test.cpp
+// (against fscanf) and fuzz/scanner_fuzz.cpp.
+//
 // Reading as glibc's fscanf reads, from a window of bytes filled on demand:
 // "%d" and "%s" here, "%lf" in scan/number.hpp. The window is filled with as
 // many bytes as its source gives at once (read() on a descriptor), so a pipe
@@ -12,10 +16,7 @@
 // step (SSE2 on x86, NEON on arm64, two 8-byte words elsewhere, byte-swapped
 // on big-endian targets): the tokens, the white space after each and their
 // digit runs are then read off the marks, so that finding the next token
-// waits for no lexing of this one.
-//
-// Checked by tests/scan/{window,lexer}_test.cpp, tests/conic/scanner_test.cpp
-// (against fscanf) and fuzz/scanner_fuzz.cpp.
+// waits for no lexing of this one (scan::NumberReader, scan/number.hpp).
 #pragma once
 
 #include <array>
