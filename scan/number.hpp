@@ -170,8 +170,8 @@ inline bool toDouble(const Number& n, double& x) {
 // of 64 bytes are marked at once, and each token's start, the white space
 // after it and its digit runs read off the marks, so that the next token is
 // found while this one is still being lexed; the lexer then only has to
-// agree. Other tokens, and any the marks do not hold whole, are read as
-// Reader reads them.
+// agree. Other tokens, and any the marks do not hold whole, are lexed with
+// runs found as needed.
 class NumberReader : public Reader {
  public:
   using Reader::Reader;
@@ -181,7 +181,11 @@ class NumberReader : public Reader {
     if (marked<L>(n)) return true;
     mark(pos_);
     if (marked<L>(n)) return true;
-    return Reader::next<L>(n);
+    // Out of line, the record into token_ and copied: n stays out of memory.
+    starts_ = 0;
+    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
+    n = token_;
+    return true;
   }
 
  private:
