@@ -27,8 +27,11 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setFloatingPoint();  // before anything is computed
   if (const int s = cli::start(argc, argv, "conic", kHelp, "conic03.in"); s != cli::kRun) return s;
   if (cli::startOutput("conic", "conic03.out", "conic03.in") != cli::kRun) return 1;
   // Nothing has read from stdin yet: its descriptor holds the whole input.
-  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", "conic03.out");
+  return cli::guarded("conic", [] {
+    return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", "conic03.out");
+  });
 }
