@@ -59,36 +59,47 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Runs `program` with `dir` as its working directory and `args` as its
-// arguments (none by default). Standard input is /dev/null. When
-// `stdout_path` is given, standard output goes there (e.g. "/dev/full"),
-// opened for appending when `append`, instead of being captured. A non-zero
-// `address_space` limits the program's virtual memory to that many bytes; a
-// non-zero `file_size` limits the size of every file it writes, SIGXFSZ
-// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`).
-inline RunResult runProgram(const std::string& program, const TempDir& dir,
-                            const std::string& stdout_path = "", rlim_t address_space = 0,
-                            const std::vector<std::string>& args = {}, rlim_t file_size = 0,
-                            bool append = false) {
+// How a program is run: its arguments, where standard output goes, and the
+// limits it meets. Standard input is /dev/null.
+struct RunOptions {
+  std::vector<std::string> args;
+  // Empty: standard output is captured. Else that file (e.g. "/dev/full"),
+  // opened for appending when `append`, as `>>` does.
+  std::string stdout_path;
+  bool append = false;
+  bool close_stdout = false;  // standard output closed, as `>&-` leaves it
+  // Non-zero: limits on its virtual memory (ulimit -v), its data (ulimit -d)
+  // and the size of every file it writes (ulimit -f), in bytes. SIGXFSZ is at
+  // its default, as a shell leaves it: a write beyond the file size limit
+  // ends the program unless it ignores the signal itself.
+  rlim_t address_space = 0;
+  rlim_t data = 0;
+  rlim_t file_size = 0;
+};
+
+// Runs `program` with `dir` as its working directory.
+inline RunResult runProgram(const std::string& program, const TempDir& dir, const RunOptions& o) {
   TempDir capture;
   const std::string out_file =
-      stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
+      o.stdout_path.empty() ? (capture.path() / "out").string() : o.stdout_path;
   const std::string err_file = (capture.path() / "err").string();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (o.append ? O_APPEND : O_TRUNC), 0644);
     int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    const rlimit limit{address_space, address_space};
-    if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    const rlimit size_limit{file_size, file_size};
-    if (file_size != 0 &&
-        (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size_limit) != 0))
+    if (o.close_stdout) close(1);
+    const auto limit = [](int resource, rlim_t bytes) {
+      const rlimit l{bytes, bytes};
+      return bytes == 0 || setrlimit(resource, &l) == 0;
+    };
+    if (!limit(RLIMIT_AS, o.address_space) || !limit(RLIMIT_DATA, o.data) ||
+        !limit(RLIMIT_FSIZE, o.file_size) || signal(SIGXFSZ, SIG_DFL) == SIG_ERR)
       _exit(126);
     std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
@@ -96,7 +107,7 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     argv.push_back(const_cast<char*>(SOLVERS_TEST_EMULATOR));
 #endif
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : o.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -105,9 +116,24 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
   if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
   RunResult r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (stdout_path.empty()) r.out = capture.read("out");
+  if (o.stdout_path.empty()) r.out = capture.read("out");
   r.err = capture.read("err");
   return r;
+}
+
+// The same, with the options in order: standard output's file, the address
+// space limit, the arguments, the file size limit and whether to append.
+inline RunResult runProgram(const std::string& program, const TempDir& dir,
+                            const std::string& stdout_path = "", rlim_t address_space = 0,
+                            const std::vector<std::string>& args = {}, rlim_t file_size = 0,
+                            bool append = false) {
+  RunOptions o;
+  o.args = args;
+  o.stdout_path = stdout_path;
+  o.append = append;
+  o.address_space = address_space;
+  o.file_size = file_size;
+  return runProgram(program, dir, o);
 }
 
 // The least address space (to 64 KiB) in which `program` succeeds in `dir`;

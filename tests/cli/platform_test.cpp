@@ -3,13 +3,13 @@
 // left (a lowered x87 precision, flush-to-zero, another rounding, unmasked
 // exceptions), it ends as x87's default control word has it. Runs on every
 // platform whose unit tests run, under emulation too.
+#include "cli/platform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cfloat>
 #include <cstdint>
-
-#include "cli/platform.hpp"
 
 namespace {
 
