@@ -596,8 +596,8 @@ inline Float80::Float80(long double v) {
 #if LDBL_MANT_DIG == 53
   *this = fromDouble(static_cast<double>(v));
 #elif LDBL_MANT_DIG == 106  // double-double: the exact sum of two doubles, rounded once
-  const double hi = static_cast<double>(v);
-  *this = hi - hi != 0 ? fromDouble(hi) : Float80(hi) + Float80(static_cast<double>(v - hi));
+  const double hi = static_cast<double>(v), lo = static_cast<double>(v - hi);
+  *this = lo == 0 || hi - hi != 0 ? fromDouble(hi) : Float80(hi) + Float80(lo);
 #elif LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113
   struct Bytes {
     unsigned char b[sizeof(long double)];
