@@ -107,6 +107,17 @@ def conic_capacity(rng, t=1000000):
 
 CAPACITY = {"vision": vision_capacity, "motif": motif_capacity, "conic": conic_capacity}
 
+# Inputs whose answers start-up code that changes the floating-point state
+# gets wrong, with the right answers: a lowered x87 precision (-mpc64 rounds
+# conic's invariants and vision's thresholds at 53 bits) and flush-to-zero
+# (fast-math's start-up code: conic halves a subnormal coefficient to 0).
+START_UP_CASES = [
+    ("conic", b"1\n1000000 0 1000000 0 0 1.1\n1000000 0 1000000 0 0 1.1\n", b"N\n"),
+    ("vision", b"7\n1275320401 226218169 2418062236 3467465841 1334869457 3497240369 "
+               b"1364643985\n1\n1708879630\n", b"1\n"),
+    ("conic", b"1\n-1 0 1 0 0 0\n-1 1e-323 1 2 inf 0\n", b"N\n"),
+]
+
 
 def _separator(rng):
     return rng.choice([" ", "\n", "  ", "\t", " -", "\r\n", "\x80", ",", " - "])
