@@ -293,8 +293,8 @@ TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
 
 // The least address space, to 4 KiB, in which `program` run with `args` in
 // `dir` exits with status 0; 0 when 256 MiB is not enough.
-rlim_t leastAddressSpace(const Program& p, const TempDir& dir,
-                         const std::vector<std::string>& args) {
+[[maybe_unused]] rlim_t leastAddressSpace(const Program& p, const TempDir& dir,
+                                          const std::vector<std::string>& args) {
   testing_support::RunOptions o;
   o.args = args;
   rlim_t low = rlim_t{1} << 20, high = rlim_t{256} << 20;

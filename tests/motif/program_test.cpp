@@ -131,7 +131,7 @@ TEST(Program, OutOfMemoryUnderADataLimitToo) {
 // The soft data limit motif runs under, as /proc says while it waits for its
 // input (a FIFO), started with the data and address space limits given
 // (RLIM_INFINITY: none); "" when it cannot be read.
-std::string dataLimitWhileRunning(rlim_t data, rlim_t space) {
+[[maybe_unused]] std::string dataLimitWhileRunning(rlim_t data, rlim_t space) {
   TempDir dir;
   const std::string fifo = (dir.path() / "in.txt").string();
   if (mkfifo(fifo.c_str(), 0600) != 0) return "";
