@@ -13,6 +13,7 @@ anywhere in their arithmetic or their reading disagree on some of them.
 import collections
 import contextlib
 import os
+import resource
 import subprocess
 import tempfile
 
@@ -60,16 +61,21 @@ def collect(program, folder, proc):
     return Run(proc.returncode, written, proc.stdout, proc.stderr)
 
 
-def run(cmd, program, data, env=None, timeout=1800, parent=None):
+def run(cmd, program, data, env=None, timeout=1800, parent=None, file_size=None):
     """Runs cmd (the program, behind any wrapper) in a scratch folder on `data`.
 
     Standard output and error go to unnamed files, not pipes: a helper process
     that an emulator leaves running (Wine's services) would hold a pipe open,
-    and the run would wait for it."""
+    and the run would wait for it. `file_size` limits every file it writes
+    (ulimit -f), SIGXFSZ at its default as subprocess leaves it."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+
     with scratch(program, data, parent) as d, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
         proc = subprocess.run(cmd, cwd=d, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                              env=env, timeout=timeout)
+                              env=env, timeout=timeout,
+                              preexec_fn=limit if file_size is not None else None)
         out.seek(0)
         err.seek(0)
         proc.stdout, proc.stderr = out.read(), err.read()
