@@ -50,7 +50,7 @@ inline void setFloatingPoint() {
   __asm__ volatile("fnstcw %0" : "=m"(cw));
   cw = static_cast<std::uint16_t>(cw | 0x0300u);
   __asm__ volatile("fldcw %0" : : "m"(cw));
-#if defined(__x86_64__) || defined(__SSE__)
+#if defined(__x86_64__) || defined(__SSE__) || defined(SOLVERS_SSE2_BY_PRAGMA)
   std::uint32_t csr;  // SSE: flush-to-zero (bit 15) and denormals-are-zero (bit 6) off
   __asm__ volatile("stmxcsr %0" : "=m"(csr));
   csr &= ~std::uint32_t{0x8040};
