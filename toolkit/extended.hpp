@@ -36,6 +36,14 @@
 // invalid operand: arithmetic gives the default NaN, even beside a NaN, comparisons
 // are unordered, and it rounds to the default double NaN.
 //
+// The floating-point state: where EXT::Real is long double its operations are
+// x87's own, so they are these answers only with the x87 precision control at
+// 64 bits and rounding to nearest (the state every x86 system starts in);
+// the doubles everywhere need round to nearest and no flush-to-zero or
+// denormals-are-zero. A program linked with start-up code that changes that
+// (-mpc32, -mpc64, -ffast-math or -Ofast at link time) sets it back before
+// computing; nothing here can (toolkit/exactness.hpp).
+//
 // Cost: a few integer operations per + - *, one 128-by-64-bit division per /. The
 // 128-bit steps are the primitives of EXT::wide: the compiler's 128-bit integer
 // where it has one (divq on x86-64), else 64-bit words (32-bit arm, i686);
