@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cfenv>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
+#if !defined(__wasi__)  // WASI has no signals
+#include <csignal>
+#endif
 
 #if defined(_WIN32)
 #include <io.h>
