@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -60,7 +61,8 @@ class TempDir {
 };
 
 // How a program is run: its arguments, where standard output goes, and the
-// limits it meets. Standard input is /dev/null.
+// limits it meets. Standard input is /dev/null; standard error is a pipe, so
+// that a file size limit never cuts a message.
 struct RunOptions {
   std::vector<std::string> args;
   // Empty: standard output is captured. Else that file (e.g. "/dev/full"),
@@ -75,6 +77,9 @@ struct RunOptions {
   rlim_t address_space = 0;
   rlim_t data = 0;
   rlim_t file_size = 0;
+  // Non-zero: a run that computes longer ends (SIGXCPU), for runs that must
+  // end at once, so that one that would run on for minutes fails.
+  rlim_t cpu_seconds = 0;
 };
 
 // Runs `program` with `dir` as its working directory.
@@ -82,24 +87,25 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir, cons
   TempDir capture;
   const std::string out_file =
       o.stdout_path.empty() ? (capture.path() / "out").string() : o.stdout_path;
-  const std::string err_file = (capture.path() / "err").string();
+  int err_pipe[2];
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (o.append ? O_APPEND : O_TRUNC), 0644);
-    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
+    dup2(err_pipe[1], 2);
     if (o.close_stdout) close(1);
-    const auto limit = [](int resource, rlim_t bytes) {
-      const rlimit l{bytes, bytes};
-      return bytes == 0 || setrlimit(resource, &l) == 0;
+    const auto limit = [](int resource, rlim_t value) {
+      const rlimit l{value, value};
+      return value == 0 || setrlimit(resource, &l) == 0;
     };
     if (!limit(RLIMIT_AS, o.address_space) || !limit(RLIMIT_DATA, o.data) ||
-        !limit(RLIMIT_FSIZE, o.file_size) || signal(SIGXFSZ, SIG_DFL) == SIG_ERR)
+        !limit(RLIMIT_FSIZE, o.file_size) || !limit(RLIMIT_CPU, o.cpu_seconds) ||
+        signal(SIGXFSZ, SIG_DFL) == SIG_ERR)
       _exit(126);
     std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
@@ -112,27 +118,37 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir, cons
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
+  close(err_pipe[1]);
   RunResult r;
+  // Read as it comes: a program never waits on a full pipe.
+  std::thread reader([&r, fd = err_pipe[0]] {
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+    close(fd);
+  });
+  int wstatus = 0;
+  const bool waited = waitpid(pid, &wstatus, 0) == pid;
+  reader.join();
+  if (!waited) throw std::runtime_error("waitpid failed");
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (o.stdout_path.empty()) r.out = capture.read("out");
-  r.err = capture.read("err");
   return r;
 }
 
 // The same, with the options in order: standard output's file, the address
-// space limit, the arguments, the file size limit and whether to append.
+// space limit, the arguments, the file size limit, whether to append and the
+// CPU time limit.
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
                             const std::string& stdout_path = "", rlim_t address_space = 0,
                             const std::vector<std::string>& args = {}, rlim_t file_size = 0,
-                            bool append = false) {
+                            bool append = false, rlim_t cpu_seconds = 0) {
   RunOptions o;
   o.args = args;
   o.stdout_path = stdout_path;
   o.append = append;
   o.address_space = address_space;
   o.file_size = file_size;
+  o.cpu_seconds = cpu_seconds;
   return runProgram(program, dir, o);
 }
 
