@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The command line: none (the run on the fixed files), --help or --version;
-// anything else is refused before any file is opened.
+// The programs' command line: none, --help or --version.
+// Checked by tests/cli/cli_test.cpp.
+//
+// With no argument the program runs on its fixed files; anything else is
+// refused before any file is opened.
 #pragma once
 
 #include <cstdio>

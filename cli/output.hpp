@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Output files: never the input itself, and cut back to the last whole line
-// after a failed write, where the output is a regular file.
+// The programs' output: never the input, and cut back to whole lines after a failed write.
+// Checked by tests/cli/cli_test.cpp and each program's failed-write tests.
+//
+// The cut back is made where the output is a regular file.
 #pragma once
 
 #include <fcntl.h>

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A program's main around its run: the process readied (a file size limit
-// met as a failed write, memory that runs out said, never an abort), the
-// command line, the input reopened on standard input, the output file that is
-// never the input, and the output closed; each failure said in one line on
-// standard error. main sets the floating-point state before all of it
+// A program's main around its run: the process readied, the command line, the files,
+// the exit status. Checked by tests/cli/cli_test.cpp and
+// tests/{vision,motif,conic}/program_test.cpp.
+//
+// A file size limit is met as a failed write, memory that runs out is said,
+// never an abort; the input is reopened on standard input, the output file is
+// never the input, and the output is closed; each failure is said in one line
+// on standard error. main sets the floating-point state before all of it
 // (platform::setFloatingPoint).
 #pragma once
 
@@ -53,8 +56,8 @@ inline int start(int argc, char** argv, const char* program, const Help& help, c
   std::set_new_handler(detail::giveBack);
   std::setvbuf(stdout, detail::outputBuffer, _IOFBF, sizeof detail::outputBuffer);
   // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
-  toolkit_io::binaryMode(stdout);
-  toolkit_io::binaryMode(stderr);
+  IO::binaryMode(stdout);
+  IO::binaryMode(stderr);
   if (const int status = arguments(argc, argv, program, help); status != kRun) return status;
   if (std::freopen(input, "rb", stdin) == nullptr) {
     std::fprintf(stderr, "%s: cannot open \"%s\": %s\n", program, input, std::strerror(errno));
@@ -80,7 +83,7 @@ int guarded(const char* program, Run run) {
 inline int startOutput(const char* program, const char* output, const char* input) {
   switch (openOutput(output, stdin, stdout)) {
     case Opened::kOk:
-      toolkit_io::binaryMode(stdout);  // now the output file
+      IO::binaryMode(stdout);  // now the output file
       return kRun;
     case Opened::kIsInput:
       std::fprintf(stderr,

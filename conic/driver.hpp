@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+// conic's run over any number source: the count, the tests, the verdicts, the messages.
+// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
+//
 // The conic run over any number source: reads the count and twelve numbers
 // per test, writes one verdict line per test, and says what went wrong. The
-// program's run() drives it with the buffered scanner; the reference layer
+// program's run() drives it with the buffered scanner; testing/conic_fscanf.hpp
 // drives it with fscanf, so both share every rule but the reading.
 //
 // A source offers:
@@ -10,8 +13,6 @@
 //   bool ended() const;             the end of the input has been met
 //   bool stuck() const;             no later read can succeed (after kFailed)
 //   int error() const;              errno of the read error (after kError)
-//
-// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cerrno>

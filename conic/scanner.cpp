@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// conic's number scanner: "%d" and "%lf" read as glibc's fscanf reads them.
+// Checked by tests/conic/{scanner,memory,run_compare}_test.cpp and fuzz/scanner_fuzz.cpp.
 #include "conic/scanner.hpp"
 
 #if defined(_WIN32)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// motif: reads the test cases of "in.txt", writes one line per test case to
-// standard output.
+// motif's main: reads the test cases of "in.txt", a line per test case to standard output.
+// Checked by tests/motif/program_test.cpp and tests/cli/cli_test.cpp.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// motif's state table: the B+ tree's lookups, splits and release.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #include "motif/table.hpp"
 
 #include <algorithm>
@@ -19,35 +21,6 @@ std::pair<Table::iterator, bool> Table::emplace(int key, Entry e) {
 bool operator==(const Table& a, const Table& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
-
-#ifdef MOTIF_WITHOUT_BTREE
-
-void Table::clear() noexcept {
-  index_.clear();
-  values_.clear();
-  generation_ = nextGeneration();
-}
-
-std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
-  const auto hint = index_.lower_bound(key);
-  if (hint != index_.end() && hint->first == key) return {hint->second, false};
-  const auto index = static_cast<std::uint32_t>(values_.size());
-  values_.emplace_back(key, init);
-  try {
-    index_.emplace_hint(hint, key, index);
-  } catch (...) {
-    values_.pop_back();
-    throw;
-  }
-  return {index, true};
-}
-
-Table::iterator Table::find(int key) {
-  const auto it = index_.find(key);
-  return it == index_.end() ? end() : iterator(values_.data(), it);
-}
-
-#else
 
 void Table::freeNodes(void* node, int height) noexcept {
   if (height > 0)
@@ -148,7 +121,5 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
     sibling = next;
   }
 }
-
-#endif
 
 }  // namespace motif

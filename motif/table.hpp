@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// motif's state table: row mask -> (best, ways), ordered by the mask as a
-// signed int and walked in ascending order. A B+ tree keeps the order: its
+// motif's state table: row mask -> (best, ways), ordered by a B+ tree.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
+//
+// Ordered by the mask as a signed int and walked in ascending order. A B+ tree keeps the order: its
 // nodes hold sorted runs of masks, each with the index of its entry. The
 // entries sit in one array in insertion order, which is the order in which
 // every state of a row meets its fillings: an entry keeps its index while
 // the table lives, the merges of a row sweep the array front to back, and
 // only a new mask searches the tree.
-//
-// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <climits>
@@ -18,10 +18,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#ifdef MOTIF_WITHOUT_BTREE  // defined only by a benchmark build, to measure the gain
-#include <map>
-#endif
 
 namespace motif {
 
@@ -76,10 +72,6 @@ class Table {
   friend bool operator==(const Table& a, const Table& b);
 
  private:
-#ifdef MOTIF_WITHOUT_BTREE
-  using Index = std::map<int, std::uint32_t>;
-  Index index_;
-#else
   // Each node has one slot more than it keeps, used while it splits; unused
   // key slots hold INT_MAX, so that a search counts over all of them.
   static constexpr int kLeafKeys = 30, kInnerKeys = 20;
@@ -120,7 +112,6 @@ class Table {
   void* root_ = nullptr;
   int height_ = 0;  // inner levels above the leaves
   Leaf* first_ = nullptr;
-#endif
   std::vector<value_type> values_;  // in insertion order
   std::uint64_t generation_ = nextGeneration();
   static std::uint64_t nextGeneration() {
@@ -143,16 +134,6 @@ class Table::iterator {
   friend bool operator==(const iterator& a, const iterator& b) {
     return a.at_ == b.at_ && a.pos_ == b.pos_;
   }
-#ifdef MOTIF_WITHOUT_BTREE
-  iterator& operator++() {
-    ++at_;
-    return *this;
-  }
-
- private:
-  using Place = Index::const_iterator;
-  std::uint32_t index() const { return at_->second; }
-#else
   iterator& operator++() {
     if (++pos_ == at_->count) {
       at_ = at_->next;
@@ -173,7 +154,6 @@ class Table::iterator {
  private:
   using Place = const Leaf*;
   std::uint32_t index() const { return at_->index[pos_]; }
-#endif
   friend class Table;
   iterator(value_type* values, Place at) : values_(values), at_(at) {}
   value_type* values_ = nullptr;
@@ -181,10 +161,6 @@ class Table::iterator {
   int pos_ = 0;
 };
 
-#ifdef MOTIF_WITHOUT_BTREE
-inline Table::iterator Table::begin() { return iterator(values_.data(), index_.begin()); }
-inline Table::iterator Table::end() { return iterator(values_.data(), index_.end()); }
-#else
 inline Table::iterator Table::begin() { return iterator(values_.data(), first_); }
 inline Table::iterator Table::end() { return iterator(values_.data(), nullptr); }
 
@@ -217,7 +193,6 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   }
   return {index, true};
 }
-#endif
 inline Table::iterator Table::begin() const { return const_cast<Table*>(this)->begin(); }
 inline Table::iterator Table::end() const { return const_cast<Table*>(this)->end(); }
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+namespace TESTING {
 
 struct RunResult {
   int status = -1;  // exit status; 128 + signal number when killed
@@ -165,4 +165,4 @@ inline rlim_t leastAddressSpace(const std::string& program, const TempDir& dir) 
   return high;
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the floating-point headers (extended.hpp, cg.hpp) need of the compiler,
-// refused by name when missing: C++20, doubles computed in double, and none of
+// What the floating-point headers need of the compiler, refused by name when missing.
+// Checked by the refuses.* and header_alone.* tests (tests/CMakeLists.txt).
+//
+// extended.hpp and cg.hpp need C++20, doubles computed in double, and none of
 // the flags that change answers. The preprocessor's tests come first, so that
 // under an older standard it speaks first.
 //

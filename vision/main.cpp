@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// vision: reads "vision05.in", writes one count per query to "vision05.out".
+// vision's main: reads "vision05.in", writes one count per query to "vision05.out".
+// Checked by tests/vision/program_test.cpp and tests/cli/cli_test.cpp.
 #include <cstdio>
 
 #include "cli/program.hpp"

@@ -77,15 +77,14 @@ CASES = [
      {"a.cpp": '#include <string>\nusing namespace std;\nint a() { return 0; }\n',
       "main.cpp": 'int a();\nint main() { return a(); }\n'},
      ["a.cpp", "main.cpp"], ("refused", "using-directive")),
-    # A build that lacks one optimisation defines X_WITHOUT_*; the bundle is
-    # the program with every optimisation, its directives and other branch gone.
-    ("benchmark-only branches left out",
-     {"a.cpp": '#ifdef X_WITHOUT_FAST\nint a() { return 1; }\n#else\n#if 1\n'
-               'int a() { return 2; }\n#endif\n#endif\n'
-               '#ifndef X_WITHOUT_FAST\nint b() { return 3; }\n#else\nint b() { return 4; }\n#endif\n',
-      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
-                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
-     ["a.cpp", "main.cpp"], ("ok", "2 3\n")),
+    # A build that lacks one optimisation takes a file from bench/ in place of
+    # a production one; a switch to it in a production file is refused.
+    ("a benchmark's alternative switched by a macro",
+     {"lib/fast.hpp": '#pragma once\n#if defined(X_WITHOUT_FAST) || 0\ninline int a() { return 1; }\n'
+                      '#else\ninline int a() { return 2; }\n#endif\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/fast.hpp"\n'
+                  'int main() { std::printf("%d\\n", a()); }\n'},
+     ["main.cpp"], ("refused", "lib/fast.hpp:2: X_WITHOUT_FAST switches to a benchmark's alternative")),
     # A header inlined inside a source with renames keeps its own names: the
     # member get() is main's too.
     ("renames undone while a header is inlined",
@@ -166,8 +165,6 @@ def main():
                 problems.append("the first line does not give the licence")
             if not second.startswith("// p: one-file source made from commit "):
                 problems.append("the second line does not name the commit")
-            if "_WITHOUT_" in text:
-                problems.append("a benchmark-only branch is left")
             if '#include "' in text:
                 problems.append("a quoted include is left")
             if "// dropped" in text:

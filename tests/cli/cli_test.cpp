@@ -27,8 +27,8 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
 struct Program {
   std::string name;
@@ -50,12 +50,12 @@ const std::vector<Program>& programs() {
 }
 
 // What the program wrote as its answers: its output file or standard output.
-std::string answersOf(const Program& p, const TempDir& dir, const testing_support::RunResult& r) {
+std::string answersOf(const Program& p, const TempDir& dir, const TESTING::RunResult& r) {
   if (p.output.empty()) return r.out;
   return dir.exists(p.output) ? dir.read(p.output) : "(no output file)";
 }
 
-TEST(Arguments, TablePerProgram) {
+TEST(CliArguments, TablePerProgram) {
   const std::string extended = EXT::kSoftware ? "software, EXT::Float80" : "native, long double";
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
@@ -137,7 +137,7 @@ TEST(Arguments, TablePerProgram) {
 }
 
 // The help or the version that cannot be written is a failure.
-TEST(Arguments, AHelpThatCannotBeWrittenFails) {
+TEST(CliArguments, AHelpThatCannotBeWrittenFails) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     for (const char* option : {"--help", "--version"}) {
@@ -148,7 +148,7 @@ TEST(Arguments, AHelpThatCannotBeWrittenFails) {
   }
 }
 
-TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
+TEST(CliOutputIsNeverTheInput, LinksToTheInputAreRefused) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     for (const std::string link : {"symbolic", "hard"}) {
@@ -156,7 +156,7 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
       TempDir dir;
       dir.write(p.input, p.sample);
       const auto in = dir.path() / p.input;
-      testing_support::RunResult r;
+      TESTING::RunResult r;
       if (p.output.empty()) {
         // motif writes to standard output: opened (appending, as `>>` does)
         // on the input through the link.
@@ -197,11 +197,11 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
 }
 
 // A terminal is no file: typed at it, the answers appear on it.
-TEST(OutputIsNeverTheInput, ATerminalMayBeBoth) {
+TEST(CliOutputIsNeverTheInput, ATerminalMayBeBoth) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
-    testing_support::Terminal terminal;
-    terminal.type(p.sample + "\n" + testing_support::Terminal::kEndOfFile);
+    TESTING::Terminal terminal;
+    terminal.type(p.sample + "\n" + TESTING::Terminal::kEndOfFile);
     TempDir dir;
     std::filesystem::create_symlink(terminal.path(), dir.path() / p.input);
     if (!p.output.empty()) std::filesystem::create_symlink(terminal.path(), dir.path() / p.output);
@@ -235,7 +235,7 @@ Bulk bulk(const Program& p, long long failing) {
           "conic: cannot write the verdicts to \"conic03.out\": "};
 }
 
-TEST(FailedWrite, AFileSizeLimitLeavesWholeLinesAndAMessage) {
+TEST(CliFailedWrite, AFileSizeLimitLeavesWholeLinesAndAMessage) {
   // ulimit -f with SIGXFSZ at its default, as a shell leaves it: the programs
   // ignore it themselves, so the write fails (EFBIG) instead of the signal
   // ending them mid-line with no word. Limits inside a line and on its end.
@@ -251,7 +251,7 @@ TEST(FailedWrite, AFileSizeLimitLeavesWholeLinesAndAMessage) {
       const Bulk failing = bulk(p, whole + 1);
       TempDir dir;
       dir.write(p.input, b.input);
-      testing_support::RunOptions o;
+      TESTING::RunOptions o;
       o.stdout_path = p.output.empty() ? (dir.path() / "stdout").string() : "";
       o.file_size = limit;
       const auto r = runProgram(p.path, dir, o);
@@ -266,12 +266,12 @@ TEST(FailedWrite, AFileSizeLimitLeavesWholeLinesAndAMessage) {
   }
 }
 
-TEST(FailedWrite, AClosedOutputIsSaidToBeClosed) {
+TEST(CliFailedWrite, AClosedOutputIsSaidToBeClosed) {
   // motif >&-: neither a pipe nor a device; nothing can have been written.
   const Program& motif = programs()[1];
   TempDir dir;
   dir.write(motif.input, motif.sample);
-  testing_support::RunOptions o;
+  TESTING::RunOptions o;
   o.close_stdout = true;
   const auto r = runProgram(motif.path, dir, o);
   EXPECT_EQ(r.status, 1);
@@ -281,7 +281,7 @@ TEST(FailedWrite, AClosedOutputIsSaidToBeClosed) {
 }
 
 // One whole line is "the first answer", not "the first 1 answers".
-TEST(FailedWrite, OneWholeLineIsSaidInTheSingular) {
+TEST(CliFailedWrite, OneWholeLineIsSaidInTheSingular) {
   struct Case {
     std::string name, input, output;
     rlim_t limit;  // the first line's size
@@ -309,7 +309,7 @@ TEST(FailedWrite, OneWholeLineIsSaidInTheSingular) {
 // Standard output opened for appending (`motif >> old.txt`): the lines begin
 // at the file's end, and a failed write cuts the file back to there and the
 // whole lines after it, never into what it held.
-TEST(FailedWrite, AnAppendedFileKeepsWhatItHeld) {
+TEST(CliFailedWrite, AnAppendedFileKeepsWhatItHeld) {
   const std::string old = std::string(999, 'x') + "\n";
   std::string input;
   for (int i = 0; i < 200; ++i) input += "1 1\n0\n";
@@ -328,7 +328,7 @@ TEST(FailedWrite, AnAppendedFileKeepsWhatItHeld) {
             "earlier content and, after it, the first 6 lines of this run\n");
 }
 
-TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
+TEST(CliFailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   for (const Program& p : programs()) {
     SCOPED_TRACE(p.name);
     TempDir dir;
@@ -350,7 +350,7 @@ TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
 // `dir` exits with status 0; 0 when 256 MiB is not enough.
 [[maybe_unused]] rlim_t leastAddressSpace(const Program& p, const TempDir& dir,
                                           const std::vector<std::string>& args) {
-  testing_support::RunOptions o;
+  TESTING::RunOptions o;
   o.args = args;
   rlim_t low = rlim_t{1} << 20, high = rlim_t{256} << 20;
   o.address_space = high;
@@ -362,7 +362,7 @@ TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {
   return high;
 }
 
-TEST(OutOfMemory, EveryAddressSpaceAtWhichItStartsEndsWithTheAnswersOrAMessage) {
+TEST(CliOutOfMemory, EveryAddressSpaceAtWhichItStartsEndsWithTheAnswersOrAMessage) {
   // ulimit -v stepped down, a page at a time, from above the least limit at
   // which the run succeeds to the least at which the program starts at all
   // (--version succeeds): never an abort (std::bad_alloc that cannot itself
@@ -403,7 +403,7 @@ TEST(OutOfMemory, EveryAddressSpaceAtWhichItStartsEndsWithTheAnswersOrAMessage) 
     int failed = 0;
     for (rlim_t limit = runs + (64 << 10); limit >= starts; limit -= 4096) {
       SCOPED_TRACE(limit);
-      testing_support::RunOptions o;
+      TESTING::RunOptions o;
       o.address_space = limit;
       const auto r = runProgram(p.path, dir, o);
       const std::string answers = answersOf(p, dir, r);
@@ -431,7 +431,7 @@ TEST(OutOfMemory, EveryAddressSpaceAtWhichItStartsEndsWithTheAnswersOrAMessage) 
 #endif
 }
 
-TEST(NumberText, QuotedAsWrittenOrShortened) {
+TEST(CliNumberText, QuotedAsWrittenOrShortened) {
   const std::string d30 = "123456789012345678901234567890";
   struct Case {
     std::string text;

@@ -57,7 +57,7 @@ void spoil() {
 #endif
 }
 
-TEST(FloatingPointState, StartUpStateIsSetBackToTheDefaultControlWord) {
+TEST(CliFloatingPointState, StartUpStateIsSetBackToTheDefaultControlWord) {
   spoil();
 #if defined(__i386__) || defined(__x86_64__)
   ASSERT_NE(x87ControlWord() & 0x0300u, 0x0300u);  // the spoiling took

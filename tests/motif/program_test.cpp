@@ -24,10 +24,10 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
-TEST(Program, WorkedExample) {
+TEST(MotifProgram, WorkedExample) {
   TempDir dir;
   dir.write("in.txt", "2 3\n101\n0?0\n1 2\n??\n2 3\n?0?\n010\n0 4\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -36,7 +36,7 @@ TEST(Program, WorkedExample) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Program, EmptyInputWritesNothing) {
+TEST(MotifProgram, EmptyInputWritesNothing) {
   TempDir dir;
   dir.write("in.txt", "\n \n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -45,7 +45,7 @@ TEST(Program, EmptyInputWritesNothing) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Program, MissingInputFileIsAFailure) {
+TEST(MotifProgram, MissingInputFileIsAFailure) {
   TempDir dir;
   const auto r = runProgram(MOTIF_PATH, dir);
   EXPECT_EQ(r.status, 1);
@@ -53,7 +53,7 @@ TEST(Program, MissingInputFileIsAFailure) {
   EXPECT_NE(r.err.find("cannot open \"in.txt\""), std::string::npos) << r.err;
 }
 
-TEST(Program, UnreadableInputIsAFailure) {
+TEST(MotifProgram, UnreadableInputIsAFailure) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "in.txt");  // opens, but reads fail
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -62,7 +62,7 @@ TEST(Program, UnreadableInputIsAFailure) {
   EXPECT_EQ(r.err, "motif: cannot read \"in.txt\" at test case 1, the row count: Is a directory\n");
 }
 
-TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
+TEST(MotifProgram, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\n1 31 " + std::string(31, '1') + "\n1 2 ??\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -72,7 +72,7 @@ TEST(Program, WidthAboveThirtyIsRefusedAfterTheEarlierLines) {
       << r.err;
 }
 
-TEST(Program, BadHeaderEndsTheRunWithoutLooping) {
+TEST(MotifProgram, BadHeaderEndsTheRunWithoutLooping) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\nrows 2\n");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -81,7 +81,7 @@ TEST(Program, BadHeaderEndsTheRunWithoutLooping) {
   EXPECT_NE(r.err.find("test case 2: the header is not two numbers"), std::string::npos) << r.err;
 }
 
-TEST(Program, GridCutShortIsAnsweredThenReported) {
+TEST(MotifProgram, GridCutShortIsAnsweredThenReported) {
   TempDir dir;
   dir.write("in.txt", "3 3 101 0?0");
   const auto r = runProgram(MOTIF_PATH, dir);
@@ -95,7 +95,7 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
 // a table that empties, or that such a row leaves as it was, is the answer,
 // and two billion rows take no longer than one. Ten seconds of CPU time end
 // a run that expanded them all (minutes).
-TEST(Program, AGridCutShortUnderAHugeRowCountEndsAtOnce) {
+TEST(MotifProgram, AGridCutShortUnderAHugeRowCountEndsAtOnce) {
   struct Case {
     const char* input;
     const char* out;
@@ -119,7 +119,7 @@ TEST(Program, AGridCutShortUnderAHugeRowCountEndsAtOnce) {
   }
 }
 
-TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
+TEST(MotifProgram, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";
 #elif defined(SOLVERS_TEST_EMULATOR)
@@ -136,7 +136,7 @@ TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #endif
 }
 
-TEST(Program, OutOfMemoryUnderADataLimitToo) {
+TEST(MotifProgram, OutOfMemoryUnderADataLimitToo) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";
 #elif defined(SOLVERS_TEST_EMULATOR)
@@ -147,7 +147,7 @@ TEST(Program, OutOfMemoryUnderADataLimitToo) {
   TempDir dir;
   dir.write("in.txt",
             "1 2 ??\n2 30\n" + std::string(30, '0') + "\n" + std::string(30, '?') + "\n1 2 ??\n");
-  testing_support::RunOptions o;
+  TESTING::RunOptions o;
   o.data = rlim_t{64} << 20;
   const auto r = runProgram(MOTIF_PATH, dir, o);
   EXPECT_EQ(r.status, 1);
@@ -190,7 +190,7 @@ TEST(Program, OutOfMemoryUnderADataLimitToo) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? soft : "";
 }
 
-TEST(Program, WithNoMemoryLimitItSetsOneAtThePhysicalMemory) {
+TEST(MotifProgram, WithNoMemoryLimitItSetsOneAtThePhysicalMemory) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer's shadow would count: the program sets no limit under it";
 #elif defined(SOLVERS_TEST_EMULATOR)
@@ -211,7 +211,7 @@ TEST(Program, WithNoMemoryLimitItSetsOneAtThePhysicalMemory) {
 #endif
 }
 
-TEST(Program, FailedWriteIsAFailure) {
+TEST(MotifProgram, FailedWriteIsAFailure) {
   TempDir dir;
   dir.write("in.txt", "1 2 ??\n");
   const auto r = runProgram(MOTIF_PATH, dir, "/dev/full");

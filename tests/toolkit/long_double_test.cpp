@@ -22,7 +22,7 @@ using EXT::Float80;
 
 constexpr std::uint64_t kInt = std::uint64_t{1} << 63;
 
-TEST(LongDouble, TheSignOfAValueBetweenTwoDoublesIsItsOwn) {
+TEST(ToolkitLongDouble, TheSignOfAValueBetweenTwoDoublesIsItsOwn) {
 #if LDBL_MANT_DIG > 53
   // Exact in every long double wider than double; through a double it
   // would be the tolerance itself, and its sign 0.
@@ -35,7 +35,7 @@ TEST(LongDouble, TheSignOfAValueBetweenTwoDoublesIsItsOwn) {
 #endif
 }
 
-TEST(LongDouble, RoundedOnceToTheSignificandOfX87) {
+TEST(ToolkitLongDouble, RoundedOnceToTheSignificandOfX87) {
 #if LDBL_MANT_DIG >= 64
   struct Case {
     const char* what;
