@@ -46,6 +46,23 @@ CASES = [
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
                   'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
      ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
+    # Comments after code and blanks around operators go; literals stay whole,
+    # and so do the blanks that keep `a / *p` and `x - -y` what they are.
+    ("comments after code and blanks around operators left out, literals kept",
+     {"main.cpp": '#include <cstdio>\n'
+                  'int main() {\n'
+                  '  const char* s = "a // b, c + d";  // dropped\n'
+                  "  char slash = '/';  // dropped\n"
+                  '  int x = 7, y = 2;\n'
+                  '  int* p = &y;\n'
+                  '  int q = x / *p;  // not a comment after the change\n'
+                  '  int r = x - -y;\n'
+                  "  long big = 1'000'000;  // digit separators\n"
+                  "  wchar_t w = L'/';  // a prefixed literal: the line kept whole\n"
+                  '  std::printf("%s %c %d %d %ld %d %d\\n", s, slash, q, r, big, x + y * 2 - (x ? 1 : 0),\n'
+                  '              w == L\'/\');\n'
+                  '}\n'},
+     ["main.cpp"], ("ok", "a // b, c + d / 3 9 1000000 10 1\n")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
