@@ -28,9 +28,12 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setFloatingPoint();  // before anything is computed
   using conic::kInputName, conic::kOutputName;
   if (const int s = cli::start(argc, argv, "conic", kHelp, kInputName); s != cli::kRun) return s;
   if (cli::startOutput("conic", kOutputName, kInputName) != cli::kRun) return 1;
   // Nothing has read from stdin yet: its descriptor holds the whole input.
-  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", kOutputName);
+  return cli::guarded("conic", [] {
+    return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", kOutputName);
+  });
 }

@@ -29,6 +29,7 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setFloatingPoint();  // before anything is computed
   if (const int s = cli::start(argc, argv, "motif", kHelp, motif::kInputName); s != cli::kRun)
     return s;
   // `motif >> in.txt` would read its own lines back.
@@ -37,11 +38,13 @@ int main(int argc, char** argv) {
                  motif::kInputName);
     return 1;
   }
-  // Nothing has read from stdin yet: its descriptor holds the whole input.
-  int status = motif::run(fileno(stdin), stdout, stderr);
-  if (std::fflush(stdout) != 0 && status == 0) {
-    std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
-    status = 1;
-  }
-  return status;
+  return cli::guarded("motif", [] {
+    // Nothing has read from stdin yet: its descriptor holds the whole input.
+    int status = motif::run(fileno(stdin), stdout, stderr);
+    if (std::fflush(stdout) != 0 && status == 0) {
+      std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
+      status = 1;
+    }
+    return status;
+  });
 }

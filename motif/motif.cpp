@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -45,19 +44,10 @@ int row_errno = 0;
 constexpr cli::Messages kSay{"motif", kInputName};
 
 // A header number outside int, refused and quoted as written, never wrapped.
-[[gnu::format(printf, 3, 4)]] int outOfRange(std::FILE* err, const scan::Reader& in,
-                                             const char* what, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, what);
-    std::fprintf(err, "%s: ", kSay.program);
-    std::vfprintf(err, what, args);
-    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n",
-                 scan::quote(in.token(), false).c_str(), std::numeric_limits<int>::min(),
-                 std::numeric_limits<int>::max());
-    va_end(args);
-  }
-  return 1;
+int outOfRange(std::FILE* err, const scan::Reader& in, int test, const char* what) {
+  return kSay.fail(err, "test case %d: the %s %s lies outside the range of int (%d to %d)", test,
+                   what, scan::quote(in.token(), false).c_str(), std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::max());
 }
 
 }  // namespace
@@ -157,7 +147,7 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
     if (got < 0) return 0;
     if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (got != 1) return outOfRange(err, in, "test case %d: the row count", test);
+    if (got != 1) return outOfRange(err, in, test, "row count");
     n = rows;
     int width = 0;
     got = in.scanInt(width);
@@ -168,7 +158,7 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
           err, "test case %d: the input ends inside the header, after the row count %d", test, n);
     if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (got != 1) return outOfRange(err, in, "test case %d: the width", test);
+    if (got != 1) return outOfRange(err, in, test, "width");
     m = width;
     if (m > kMaxWidth)
       return kSay.fail(err, "test case %d: the width is %d; it must be at most %d", test, m,

@@ -34,7 +34,6 @@ bool viaStrtod(const char* first, const char* last, double& x) {
 
 bool lexOther(const char* q, const char* e, bool final, Number& n) {
   n.kind = Number::kNone;
-  n.ended = false;
   const char* r = q;
   const int c = q < e ? *q | 0x20 : -1;
   if (c == 'n' || c == 'i') {
@@ -45,20 +44,17 @@ bool lexOther(const char* q, const char* e, bool final, Number& n) {
     const size_t most = c == 'n' ? 3 : 8;
     size_t k = 1;
     while (k < most && q + k < e && (q[k] | 0x20) == word[k]) ++k;
-    if (k < most && q + k == e) {
-      if (!final) return false;
-      n.ended = true;
-    }
+    const bool ended = k < most && q + k == e;
+    if (ended && !final) return false;
     if (k == most || (c == 'i' && k == 3)) {
       n.kind = c == 'n' ? Number::kNan : Number::kInf;
       r = q + k;
     } else {
-      r = q + k + !n.ended;
+      r = q + k + !ended;
     }
-  } else if (q == e) {
-    // A sign alone at the end.
-    if (!final) return false;
-    n.ended = true;
+  } else if (q == e && !final) {
+    // A sign alone at the end: the byte after it is needed.
+    return false;
   }
   n.last = n.valueLast = r;
   return true;
@@ -70,11 +66,9 @@ bool lexHex(const char* q, const char* e, bool final, Number& n) {
   bool dot = false;
   bool exponent = false;  // "p" seen
   bool afterExponent = false;
-  n.ended = false;
   for (;; ++r) {
     if (r == e) {
       if (!final) return false;
-      n.ended = true;
       break;
     }
     const int c = static_cast<unsigned char>(*r);

@@ -62,7 +62,6 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
   const char* const q = lexSigned(p, e, n, runs);
   const char* r = q + n.digits;
   n.kind = Number::kDecimal;
-  n.ended = false;
   // Digits up to the white space: an integer.
   if (r == runs.stop && n.digits > 0) {
     n.last = n.valueLast = r;
@@ -114,7 +113,6 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     r = s + digits;
   }
   if (r == e && !final) return false;
-  n.ended = r == e;
   n.last = r;
   return true;
 }

@@ -17,11 +17,23 @@
 
 namespace scan {
 
+namespace {
+
+// As operator new does when memory runs out: the new handler first (the
+// program's gives back the memory it kept, for the exception and the
+// message), then std::bad_alloc.
+[[noreturn]] void outOfMemory() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
 Reader::Reader(Fill fill, void* source, size_t window)
     : fill_(fill), source_(source), cap_(window < 1 ? 1 : window), window_(cap_) {
   // Zeroed: the blocks read bytes after the last one read in.
   buf_ = static_cast<char*>(std::calloc(cap_ + kPad, 1));
-  if (buf_ == nullptr) throw std::bad_alloc();
+  if (buf_ == nullptr) outOfMemory();
 }
 
 Reader::Reader(char* bytes, size_t size)
@@ -63,7 +75,7 @@ bool Reader::more() {
     // large blocks), so no second copy is held while it grows.
     const size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + kPad));
-    if (grown == nullptr) throw std::bad_alloc();
+    if (grown == nullptr) outOfMemory();
     std::memset(grown + cap_, 0, wider - cap_ + kPad);
     buf_ = grown;
     cap_ = wider;

@@ -164,8 +164,6 @@ struct Number {
   // kNone: no number, though bytes may be consumed.
   Kind kind = kNone;
   bool negative = false;
-  // The end of the input (or a read error) ended the token, not a byte.
-  bool ended = false;
   // The significand's digits as written, leading zeros among them; at most
   // 19 of them are `significand` exactly, and the value is significand *
   // 10^power (an exponent beyond 9 digits saturated, which with 19 digits
@@ -219,7 +217,6 @@ struct Integer {
     const char* const r = lexSigned(p, e, n, runs) + n.digits;
     if (r == e && !final) return false;
     n.kind = n.digits > 0 ? Number::kDecimal : Number::kNone;
-    n.ended = r == e;
     n.last = n.valueLast = r;
     return true;
   }

@@ -12,7 +12,9 @@
 //                 SOLVERS_SOFT_EXTENDED takes Float80 everywhere.
 //
 // Both are used the same way, so one source serves both:
-//   EXT::Real(x)               exact, from any integer up to 64 bits or a double
+//   EXT::Real(x)               exact, from any integer up to 64 bits or a double;
+//                              from a long double rounded once to 64 bits, as x87
+//                              holds it (exact where long double is x87 or double)
 //   + - * / and unary -        each result rounded once to the 64-bit significand
 //   == != < <= > >=            false when either side is NaN (!= true)
 //   static_cast<double>(v)     round to nearest even, double denormals, overflow to inf
@@ -34,6 +36,14 @@
 // pseudo-infinity or pseudo-NaN (integer bit clear, exponent field not 0) is an
 // invalid operand: arithmetic gives the default NaN, even beside a NaN, comparisons
 // are unordered, and it rounds to the default double NaN.
+//
+// The floating-point state: where EXT::Real is long double its operations are
+// x87's own, so they are these answers only with the x87 precision control at
+// 64 bits and rounding to nearest (the state every x86 system starts in);
+// the doubles everywhere need round to nearest and no flush-to-zero or
+// denormals-are-zero. A program linked with start-up code that changes that
+// (-mpc32, -mpc64, -ffast-math or -Ofast at link time) sets it back before
+// computing; nothing here can (toolkit/exactness.hpp).
 //
 // One rounding over an unpacked form: EXT::Unpacked is a value taken apart
 // (sign, biased exponent, 64-bit significand), EXT::Unrounded one with what
@@ -187,6 +197,9 @@ class Float80 {
   constexpr Float80() = default;
   // Exact: every double and every integer of up to 64 bits is a Float80.
   constexpr Float80(double d) { *this = fromDouble(d); }  // NOLINT: widening, as a double would
+  // A long double rounded once to the 64-bit significand (exact where it is
+  // x87 or double), never through a double first.
+  Float80(long double v);  // NOLINT: as x87 holds it
   template <std::integral I>
   constexpr Float80(I i) {  // NOLINT
     if constexpr (std::is_signed_v<I>) {
@@ -543,6 +556,45 @@ class Float80 {
     return less != a.neg() ? -1 : 1;
   }
 };
+
+inline Float80::Float80(long double v) {
+#if LDBL_MANT_DIG == 53
+  *this = fromDouble(static_cast<double>(v));
+#elif LDBL_MANT_DIG == 106  // double-double: the exact sum of two doubles, rounded once
+  const double hi = static_cast<double>(v), lo = static_cast<double>(v - hi);
+  *this = lo == 0 || hi - hi != 0 ? fromDouble(hi) : Float80(hi) + Float80(lo);
+#elif LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113
+  struct Bytes {
+    unsigned char b[sizeof(long double)];
+  };
+  const Bytes bytes = std::bit_cast<Bytes>(v);
+  const bool little = std::endian::native == std::endian::little;
+  const auto word = [&](int at) {  // the 64-bit word at byte `at`, in the machine's order
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+      w |= std::uint64_t{bytes.b[at + i]} << (little ? 8 * i : 56 - 8 * i);
+    return w;
+  };
+#if LDBL_MANT_DIG == 64
+  // x87 itself: the significand, then the sign and exponent.
+  *this = fromBits(static_cast<std::uint16_t>(bytes.b[8] | bytes.b[9] << 8), word(0));
+#else
+  // binary128: the sign, the same 15-bit exponent, 112 fraction bits.
+  const std::uint64_t hi = word(little ? 8 : 0), lo = word(little ? 0 : 8);
+  const bool neg = (hi >> 63) != 0;
+  const int e = static_cast<int>((hi >> 48) & kMaxExp);
+  const std::uint64_t top = ((hi & 0xFFFFFFFFFFFFu) << 15) | (lo >> 49), rest = lo << 15;
+  if (e == kMaxExp)  // a NaN keeps the top of its payload, quieted
+    *this = pack({kIntBit | top | ((top | rest) != 0 ? kQuietBit : 0), kMaxExp, neg});
+  else if (e == 0)  // subnormal: a denormal, rounded in place
+    *this = roundPack({top, 0, neg}, rest, kIntBit, true);
+  else
+    *this = roundPack({kIntBit | top, e, neg}, rest);
+#endif
+#else
+  static_assert(sizeof(long double) == 0, "no conversion from this long double format");
+#endif
+}
 
 #if defined(SOLVERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
 using Real = Float80;

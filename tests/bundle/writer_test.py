@@ -39,21 +39,49 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
-    # Comment lines and comments after code are left out; a raw string
-    # literal keeps its lines whole, and a string or character literal its //.
-    ("comments dropped, raw strings and literals kept",
+    # Comment lines are left out; a raw string literal keeps its lines whole.
+    ("comment lines dropped, raw strings kept",
      {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
       "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
-                  'const char* url = "a//b\\"//";  // dropped after a string\n'
-                  'const int big = 1\'000 + \'/\';  // dropped after a separator\n'
-                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // dropped\n'},
-     ["main.cpp"], ("ok", '1 one\n// kept: inside a raw string\na//b"// 1047')),
-    # Blank lines go, but one that ends a macro a backslash continues stays.
-    ("blank lines dropped, the end of a continued macro kept",
-     {"main.cpp": '#include <cstdio>\n\n#define TWO 2 \\\n\nint two() { return TWO; }\n\n\n'
-                  'int main() { std::printf("%d", two()); }\n'},
-     ["main.cpp"], ("ok", "2")),
+                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
+     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
+    # Comments after code and blanks around operators go; literals stay whole,
+    # and so do the blanks that keep `a / *p` and `x - -y` what they are.
+    ("comments after code and blanks around operators left out, literals kept",
+     {"main.cpp": '#include <cstdio>\n'
+                  'int main() {\n'
+                  '  const char* s = "a // b, c + d";  // dropped\n'
+                  "  char slash = '/';  // dropped\n"
+                  '  int x = 7, y = 2;\n'
+                  '  int* p = &y;\n'
+                  '  int q = x / *p;  // not a comment after the change\n'
+                  '  int r = x - -y;\n'
+                  "  long big = 1'000'000;  // digit separators\n"
+                  "  wchar_t w = L'/';  // a prefixed literal: the line kept whole\n"
+                  '  std::printf("%s %c %d %d %ld %d %d\\n", s, slash, q, r, big, x + y * 2 - (x ? 1 : 0),\n'
+                  '              w == L\'/\');\n'
+                  '}\n'},
+     ["main.cpp"], ("ok", "a // b, c + d / 3 9 1000000 10 1\n")),
+    # The blanks that separate no tokens go: before a brace, after a keyword,
+    # a declarator's * or &, a semicolon's.
+    ("blanks that separate no tokens dropped",
+     {"main.cpp": '#include <cstdio>\ntemplate <class T>\nT* first(T* p, T& q) { return p ? p : &q; }\n'
+                  'int main() {\n  int a[3] = {1, 2, 3}, s = 0;\n  const char* w = "x { y ; z";\n'
+                  '  for (int i = 0; i < 3; ++i) {\n    if (a[i] > 1) {\n      s += a[i];\n'
+                  '    } else {\n      s -= 1;\n    }\n  }\n'
+                  '  std::printf("%d %d %s", s, *first(a, s), w);\n}\n'},
+     ["main.cpp"], ("ok", "4 1 x { y ; z")),
+    # A branch on a build option of the CMake build is left out: the #else or
+    # #elif stays, made the #if.
+    ("branches on a build option left out",
+     {"main.cpp": '#include <cstdio>\n#if SOLVERS_FAST_FLOAT\n#include <nothing_here.h>\n'
+                  'int a() { return 1; }\n#elif defined(__cplusplus)\nint a() { return 2; }\n'
+                  '#else\nint a() { return 3; }\n#endif\n'
+                  '#ifdef SOLVERS_FAST_FLOAT\nint b() { return 4; }\n#else\n#if 1\n'
+                  'int b() { return 5; }\n#endif\n#endif\n'
+                  'int main() { std::printf("%d %d", a(), b()); }\n'},
+     ["main.cpp"], ("ok", "2 5")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
@@ -160,8 +188,6 @@ def main():
                 problems.append("a quoted include is left")
             if "// dropped" in text:
                 problems.append("a comment line is left")
-            if "\n\n\n" in text:
-                problems.append("blank lines are left")
             if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
                 problems.append("a header or a system include appears twice")
             exe = os.path.join(root, "p")

@@ -143,10 +143,10 @@ std::string describe(const Lexed& x, const char* base) {
   if (!x.got) return "needs more";
   const Number& n = x.n;
   return "kind " + std::to_string(n.kind) + ", negative " + std::to_string(n.negative) +
-         ", ended " + std::to_string(n.ended) + ", digits " + std::to_string(n.digits) +
-         ", significand " + std::to_string(n.digits <= 19 ? n.significand : 0) + ", power " +
-         std::to_string(n.power) + ", first " + std::to_string(n.first - base) + ", last " +
-         std::to_string(n.last - base) + ", value to " + std::to_string(n.valueLast - base);
+         ", digits " + std::to_string(n.digits) + ", significand " +
+         std::to_string(n.digits <= 19 ? n.significand : 0) + ", power " + std::to_string(n.power) +
+         ", first " + std::to_string(n.first - base) + ", last " + std::to_string(n.last - base) +
+         ", value to " + std::to_string(n.valueLast - base);
 }
 
 // The token in `text` lexed at every alignment, with the input ending at
@@ -305,18 +305,17 @@ TEST(ScanLexer, WhatEachFormConsumesAndWhatOfItIsTheNumber) {
     std::string text;
     Number::Kind kind;
     std::size_t last, valueLast;
-    bool ended;
   };
   const Case cases[] = {
-      {"12 ", Number::kDecimal, 2, 2, false},  {"-1.5e+3x", Number::kDecimal, 7, 7, false},
-      {"1e+x", Number::kDecimal, 3, 1, false}, {"1e", Number::kDecimal, 2, 1, true},
-      {"nan(1)", Number::kNan, 3, 3, false},   {"nan", Number::kNan, 3, 3, false},
-      {"inf", Number::kInf, 3, 3, true},       {"infx", Number::kInf, 3, 3, false},
-      {"infinity", Number::kInf, 8, 8, false}, {"infinix", Number::kNone, 7, 7, false},
-      {"nax", Number::kNone, 3, 3, false},     {"in", Number::kNone, 2, 2, true},
-      {"-.", Number::kNone, 2, 2, true},       {"+x", Number::kNone, 1, 1, false},
-      {"x", Number::kNone, 0, 0, false},       {"0x", Number::kNone, 2, 2, true},
-      {"0xg", Number::kNone, 2, 2, false},     {"0x1p+3q", Number::kHex, 6, 6, false},
+      {"12 ", Number::kDecimal, 2, 2},  {"-1.5e+3x", Number::kDecimal, 7, 7},
+      {"1e+x", Number::kDecimal, 3, 1}, {"1e", Number::kDecimal, 2, 1},
+      {"nan(1)", Number::kNan, 3, 3},   {"nan", Number::kNan, 3, 3},
+      {"inf", Number::kInf, 3, 3},      {"infx", Number::kInf, 3, 3},
+      {"infinity", Number::kInf, 8, 8}, {"infinix", Number::kNone, 7, 7},
+      {"nax", Number::kNone, 3, 3},     {"in", Number::kNone, 2, 2},
+      {"-.", Number::kNone, 2, 2},      {"+x", Number::kNone, 1, 1},
+      {"x", Number::kNone, 0, 0},       {"0x", Number::kNone, 2, 2},
+      {"0xg", Number::kNone, 2, 2},     {"0x1p+3q", Number::kHex, 6, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -325,7 +324,6 @@ TEST(ScanLexer, WhatEachFormConsumesAndWhatOfItIsTheNumber) {
     EXPECT_EQ(n.kind, c.kind);
     EXPECT_EQ(static_cast<std::size_t>(n.last - keep.data()), c.last);
     EXPECT_EQ(static_cast<std::size_t>(n.valueLast - keep.data()), c.valueLast);
-    EXPECT_EQ(n.ended, c.ended);
   }
   std::string keep;
   const Number n = lexed("-0012.50e-3", keep);

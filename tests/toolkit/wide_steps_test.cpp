@@ -26,7 +26,7 @@ std::uint64_t bit(int p) { return std::uint64_t{1} << p; }
 
 // Every single bit, each with a low bit beside it in the same word and in
 // the other, and words of all ones.
-std::vector<wide::U128> values() {
+[[maybe_unused]] std::vector<wide::U128> values() {
   std::vector<wide::U128> v = {{0, 0},     {~0ULL, ~0ULL}, {~0ULL, 0},
                                {0, ~0ULL}, {kTop, 1},      {1, kTop}};
   for (int p = 0; p < 128; ++p) {
