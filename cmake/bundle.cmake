@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # `bundle` writes each program as one self-contained source into
-# ${CMAKE_BINARY_DIR}/bundle/<program>.cpp (scripts/bundle), for a judge that
+# ${PROJECT_BINARY_DIR}/bundle/<program>.cpp (scripts/bundle), for a judge that
 # takes a single file. The sources come from the program's target and the
 # project libraries it links, libraries first, so a file added to a target is
 # bundled without further notice.
@@ -66,7 +66,7 @@ if(NOT SOLVERS_BUNDLE_CHECK_CXX)
   set(SOLVERS_BUNDLE_CHECK_CXX ${CMAKE_CXX_COMPILER})
 endif()
 
-set(SOLVERS_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+set(SOLVERS_BUNDLE_DIR ${PROJECT_BINARY_DIR}/bundle)
 set(SOLVERS_BUNDLED_PROGRAMS)
 set(bundle_outputs)
 foreach(program vision motif conic)

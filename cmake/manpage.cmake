@@ -3,6 +3,9 @@
 # compressed as Debian wants it. Arguments: HELP2MAN, GZIP, PROGRAM (the
 # built program), NAME (the one-line summary), OUTPUT (the .1.gz to write).
 get_filename_component(program_name ${PROGRAM} NAME)
+# Ninja makes an output's folder itself; Make does not.
+get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${output_dir})
 set(page ${OUTPUT}.tmp)
 execute_process(COMMAND ${HELP2MAN} --no-info --section=1 --source=batch-solvers
                         "--name=${NAME}" --output=${page} ${PROGRAM}

@@ -2,6 +2,8 @@
 # cpack -G DEB (from the release build): one Debian package with the
 # programs in /usr/bin, the toolkit headers and the package config;
 # `apt install ./batch-solvers_<version>_amd64.deb` installs it.
+# cpack -G ZIP in a Windows build (mingw64): batch-solvers-<version>-win64.zip,
+# one folder holding the install's Windows layout (cmake/install.cmake).
 set(CPACK_PACKAGE_NAME batch-solvers)
 set(CPACK_PACKAGE_VENDOR "batch solvers")
 set(CPACK_PACKAGE_CONTACT "${SOLVERS_PACKAGE_MAINTAINER}")
@@ -26,18 +28,24 @@ package also holds the header-only C++20 toolkit that the programs share
 extended type) with its CMake package configuration.")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-# The library versions the programs link against, worked out from the
-# binaries where dpkg-dev is there; otherwise what a g++ 12 build needs.
-find_program(SOLVERS_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(SOLVERS_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(WIN32)
+  # The archive holds the install's own layout, with no /usr above it.
+  set(CPACK_GENERATOR ZIP)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  # The library versions the programs link against, worked out from the
+  # binaries where dpkg-dev is there; otherwise what a g++ 12 build needs.
+  find_program(SOLVERS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(SOLVERS_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+  endif()
 endif()
 include(CPack)

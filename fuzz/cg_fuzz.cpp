@@ -13,7 +13,7 @@
 #include "toolkit/cg.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
+  if (size < 1) return fuzzing::kPassedOver;
   double c[8] = {};
   const bool grid = data[0] & 1;
   if (grid) {

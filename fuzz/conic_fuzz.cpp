@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long long wide = std::strtoll(text.c_str(), &end, 10);
   const bool counted = end != text.c_str();
   const bool inRange = errno != ERANGE && wide >= INT_MIN && wide <= INT_MAX;
-  if (counted && inRange && wide > 20000) return 0;
+  if (counted && inRange && wide > 20000) return fuzzing::kPassedOver;
   const auto bytes = fuzzing::bytesOf(data, size);
 
   const auto got =

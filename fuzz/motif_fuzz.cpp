@@ -49,7 +49,7 @@ bool withinBudget(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!withinBudget(data, size)) return 0;
+  if (!withinBudget(data, size)) return fuzzing::kPassedOver;
   const auto bytes = fuzzing::bytesOf(data, size);
   testing_support::Input in(bytes), again(bytes);
   testing_support::Capture out;

@@ -27,7 +27,7 @@ bool compareOne(std::FILE* in, Model& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) return fuzzing::kPassedOver;
   const std::uint8_t widths = data[0];
   const auto bytes = fuzzing::bytesOf(data + 1, size - 1);
   testing_support::Input stream(bytes);

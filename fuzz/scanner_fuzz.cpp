@@ -10,7 +10,7 @@
 #include "testing/scan_compare.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) return fuzzing::kPassedOver;
   const unsigned choice = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   // A window of 0: the bytes read in place.

@@ -24,9 +24,9 @@ std::unique_ptr<char[]> copy(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > 300) return 0;
+  if (size == 0 || size > 300) return fuzzing::kPassedOver;
   const std::size_t m = data[0] % 17;
-  if (m > size - 1) return 0;
+  if (m > size - 1) return fuzzing::kPassedOver;
   const std::string p(reinterpret_cast<const char*>(data + 1), m);
   const std::string t(reinterpret_cast<const char*>(data + 1 + m), size - 1 - m);
   const int pm = static_cast<int>(p.size());

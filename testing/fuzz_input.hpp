@@ -12,6 +12,10 @@
 
 namespace fuzzing {
 
+// What a target returns for an input its filter passes over: libFuzzer then
+// keeps it out of the corpus, and the seed test (tests/fuzz) counts it.
+inline constexpr int kPassedOver = -1;
+
 inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -60,36 +61,41 @@ class TempDir {
 };
 
 // Runs `program` with `dir` as its working directory and `args` as its
-// arguments (none by default). Standard input is /dev/null. When
+// arguments (none by default). Standard input is /dev/null; standard error
+// is a pipe, so a file size limit never cuts a message. When
 // `stdout_path` is given, standard output goes there (e.g. "/dev/full"),
 // opened for appending when `append`, instead of being captured. A non-zero
 // `address_space` limits the program's virtual memory to that many bytes; a
 // non-zero `file_size` limits the size of every file it writes, SIGXFSZ
-// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`).
+// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`). A
+// non-zero `cpu_seconds` ends a run that computes longer (SIGXCPU): for runs
+// that must end at once, so that one that would run on for minutes fails.
 inline RunResult runProgram(const std::string& program, const TempDir& dir,
                             const std::string& stdout_path = "", rlim_t address_space = 0,
                             const std::vector<std::string>& args = {}, rlim_t file_size = 0,
-                            bool append = false) {
+                            bool append = false, rlim_t cpu_seconds = 0) {
   TempDir capture;
   const std::string out_file =
       stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
-  const std::string err_file = (capture.path() / "err").string();
+  int err_pipe[2];
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
-    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
+    dup2(err_pipe[1], 2);
     const rlimit limit{address_space, address_space};
     if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     const rlimit size_limit{file_size, file_size};
     if (file_size != 0 &&
         (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size_limit) != 0))
       _exit(126);
+    const rlimit cpu_limit{cpu_seconds, cpu_seconds};
+    if (cpu_seconds != 0 && setrlimit(RLIMIT_CPU, &cpu_limit) != 0) _exit(126);
     std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
     // Built for another machine: the program runs under its emulator too.
@@ -101,12 +107,20 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
+  close(err_pipe[1]);
   RunResult r;
+  // Read as it comes: a program never waits on a full pipe.
+  std::thread reader([&r, fd = err_pipe[0]] {
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+    close(fd);
+  });
+  int wstatus = 0;
+  const bool waited = waitpid(pid, &wstatus, 0) == pid;
+  reader.join();
+  if (!waited) throw std::runtime_error("waitpid failed");
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (stdout_path.empty()) r.out = capture.read("out");
-  r.err = capture.read("err");
   return r;
 }
 

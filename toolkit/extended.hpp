@@ -38,8 +38,9 @@
 // 128-bit steps are the primitives of EXT::wide: the compiler's 128-bit integer
 // where it has one (divq on x86-64), else 64-bit words (32-bit arm, i686);
 // defining SOLVERS_PORTABLE_WIDE takes the words everywhere.
-// Tested bit for bit against x87 (tests/toolkit/extended_test.cpp) and replayed on
-// other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
+// Tested bit for bit against x87 (tests/toolkit/extended_test.cpp), its 128-bit
+// steps against __int128 in both forms (tests/toolkit/wide_steps_test.cpp), and
+// replayed on other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
 #pragma once
 
 #include <bit>

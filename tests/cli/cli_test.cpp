@@ -11,6 +11,7 @@
 #include "cli/messages.hpp"
 #include "cli/version.hpp"
 #include "testing/program_runner.hpp"
+#include "testing/terminal.hpp"
 #include "toolkit/extended.hpp"
 
 namespace {
@@ -67,6 +68,9 @@ TEST(Arguments, TablePerProgram) {
         {{p.input}, 2, "", p.name + ": unknown argument \"" + p.input + "\"; " + usage},
         {{""}, 2, "", p.name + ": unknown argument \"\"; " + usage},
         {{"a\nb"}, 2, "", p.name + ": unknown argument \"a?b\"; " + usage},
+        {{"a\037b"}, 2, "", p.name + ": unknown argument \"a?b\"; " + usage},
+        {{"a\177b"}, 2, "", p.name + ": unknown argument \"a?b\"; " + usage},
+        {{"\001 "}, 2, "", p.name + ": unknown argument \"? \"; " + usage},
         {{"--help", "--version"}, 2, "", p.name + ": takes at most one argument; " + usage},
     };
     for (const Case& c : cases) {
@@ -102,6 +106,18 @@ TEST(Arguments, TablePerProgram) {
     const auto r = runProgram(p.path, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(answersOf(p, dir, r), p.answers);
+  }
+}
+
+// The help or the version that cannot be written is a failure.
+TEST(Arguments, AHelpThatCannotBeWrittenFails) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(option);
+      TempDir dir;
+      EXPECT_EQ(runProgram(p.path, dir, "/dev/full", 0, {option}).status, 1);
+    }
   }
 }
 
@@ -153,6 +169,22 @@ TEST(OutputIsNeverTheInput, LinksToTheInputAreRefused) {
   }
 }
 
+// A terminal is no file: typed at it, the answers appear on it.
+TEST(OutputIsNeverTheInput, ATerminalMayBeBoth) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    testing_support::Terminal terminal;
+    terminal.type(p.sample + "\n" + testing_support::Terminal::kEndOfFile);
+    TempDir dir;
+    std::filesystem::create_symlink(terminal.path(), dir.path() / p.input);
+    if (!p.output.empty()) std::filesystem::create_symlink(terminal.path(), dir.path() / p.output);
+    const auto r = runProgram(p.path, dir, p.output.empty() ? terminal.path() : "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(terminal.written(), p.answers);
+  }
+}
+
 // Inputs whose answers are many short lines.
 struct Bulk {
   std::string input;
@@ -197,6 +229,50 @@ TEST(FailedWrite, TheFileIsCutBackToWholeLines) {
     EXPECT_EQ(r.err, failing.where + "File too large; the file holds the first " +
                          std::to_string(whole) + (chunks ? " of 100000" : " " + noun) + "\n");
   }
+}
+
+// One whole line is "the first answer", not "the first 1 answers".
+TEST(FailedWrite, OneWholeLineIsSaidInTheSingular) {
+  struct Case {
+    std::string name, input, output;
+    rlim_t limit;  // the first line's size
+    std::string answers, says;
+  };
+  const Case cases[] = {
+      {"vision", "1\n5\n2\n9\n9\n", "vision05.out", 2, "1\n",
+       "; the file holds the first answer\n"},
+      {"motif", "1 1\n0\n1 1\n0\n", "", 4, "0 1\n", "; the file holds the first line\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Program& p = c.name == "vision" ? programs()[0] : programs()[1];
+    TempDir dir;
+    dir.write(p.input, c.input);
+    const std::string out = (dir.path() / "stdout").string();
+    const auto r = runProgram(p.path, dir, c.output.empty() ? out : "", 0, {}, c.limit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read(c.output.empty() ? "stdout" : c.output), c.answers);
+    ASSERT_GE(r.err.size(), c.says.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.says.size()), c.says) << r.err;
+  }
+}
+
+// Standard output opened for appending (`motif >> old.txt`): the lines begin
+// at the file's end, and a failed write cuts the file back to there and the
+// whole lines after it, never into what it held.
+TEST(FailedWrite, AnAppendedFileKeepsWhatItHeld) {
+  const std::string old = std::string(999, 'x') + "\n";
+  std::string input;
+  for (int i = 0; i < 200; ++i) input += "1 1\n0\n";
+  TempDir dir;
+  dir.write("in.txt", input);
+  dir.write("old.txt", old);
+  // 1024 bytes in all (ulimit -f 1): 6 lines of 4 bytes after the 1000.
+  const auto r = runProgram(MOTIF_PATH, dir, (dir.path() / "old.txt").string(), 0, {}, 1024, true);
+  EXPECT_EQ(r.status, 1);
+  std::string want = old;
+  for (int i = 0; i < 6; ++i) want += "0 1\n";
+  EXPECT_EQ(dir.read("old.txt"), want);
 }
 
 TEST(FailedWrite, ADeviceCannotBeCutBackAndTheMessageSaysSo) {

@@ -104,6 +104,16 @@ TEST(ConicVerdict, TableOfCases) {
       {"NaN coefficients", "nan 0 0 0 0 0\n1 0 1 0 0 -1\n", 'Y'},
       {"infinity minus infinity", "inf 0 0 0 0 0\ninf 0 0 0 0 0\n", 'Y'},
       {"NaN in det3 only, trace differs", "1 0 1 0 0 nan\n2 0 2 0 0 -1\n", 'N'},
+      // fscanf reads -0.1234567 and leaves the ":".
+      {"a byte just above the digits ends a number",
+       "1 0 1 0 0 -0.1234568\n1 0 1 0 0 -0.1234567:\n", 'N'},
+      // The second's det2, (2^62 + 1) 2^-91 - 2^36, lies just past a tie of
+      // the 64-bit significand, decided by a bit 65 places below 2^36: it
+      // rounds to 2^-28 - 2^36, past the tolerance from the first's -2^36.
+      {"a difference of terms 65 places apart",
+       "0.0005445183254977337 524288 0 0 0 0\n3.442484413085367e-06 524288 0.0005410758410846483 "
+       "1.2446030555722283e-60 1.2446030555722283e-60 6.223015277861142e-61\n",
+       'N'},
       {"all twelve numbers on one line", "1 0 4 0 0 -4 2.5 3 2.5 0 0 -4\n", 'Y'},
       {"one number per line, tabs and blanks", "\t1\n0\n 4\n\n0\n0\n-4\n2.5\n3\n2.5\n0\n0\n-4",
        'Y'},

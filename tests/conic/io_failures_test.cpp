@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,6 +18,7 @@
 #include "conic_harness.hpp"
 #include "testing/failing_stream.hpp"
 #include "testing/program_runner.hpp"
+#include "testing/terminal.hpp"
 
 namespace {
 
@@ -199,34 +199,43 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
 // in the two runs it is compared with.
 TEST(ConicInput, NothingIsReadAfterTheEndOfATerminal) {
   // The first Ctrl-D hands over the line so far, the second is the end.
+  const std::string eof(1, testing_support::Terminal::kEndOfFile);
   const std::string typed =
-      std::string("2\n1 0 1 0 0 -1 1 0 1 0 0 -1") + "\x04\x04" + "1 0 1 0 0 -1 2 0 2 0 0 -2\n\x04";
+      "2\n1 0 1 0 0 -1 1 0 1 0 0 -1" + eof + eof + "1 0 1 0 0 -1 2 0 2 0 0 -2\n" + eof;
   const std::pair<const char*, const testing_support::InProcess*> runs[] = {
       {"program", &conic_test::kConic},
       {"fscanf", &conic_test::kFscanf},
       {"literal", &conic_test::kLiteral}};
   for (const auto& [name, run] : runs) {
     SCOPED_TRACE(name);
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDONLY | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    termios t{};
-    ASSERT_EQ(tcgetattr(slave, &t), 0);
-    t.c_lflag |= ICANON;
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
-    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const Outcome o = run->onStream(fdopen(slave, "r"));
-    close(master);
+    testing_support::Terminal terminal;
+    terminal.type(typed);
+    const int fd = open(terminal.path().c_str(), O_RDONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const Outcome o = run->onStream(fdopen(fd, "r"));
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "Y\nY\n");  // test 2 halves the fields of test 1 again
     EXPECT_EQ(o.err,
               "conic: the input ends at number 1 of test 2 of 2; the fields not read kept their "
               "previous values\n");
   }
+}
+
+// The same through the program, which reads its input file's descriptor
+// itself: "conic03.in" a link to the terminal.
+TEST(ConicProgram, NothingIsReadAfterTheEndOfATerminal) {
+  const std::string eof(1, testing_support::Terminal::kEndOfFile);
+  testing_support::Terminal terminal;
+  terminal.type("2\n1 0 1 0 0 -1 1 0 1 0 0 -1" + eof + eof);
+  terminal.type("1 0 1 0 0 -1 2 0 2 0 0 -2\n" + eof);
+  testing_support::TempDir dir;
+  std::filesystem::create_symlink(terminal.path(), dir.path() / "conic03.in");
+  const auto r = testing_support::runProgram(CONIC_PATH, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("conic03.out"), "Y\nY\n");
+  EXPECT_EQ(r.err,
+            "conic: the input ends at number 1 of test 2 of 2; the fields not read kept their "
+            "previous values\n");
 }
 
 // The input is read as the scan needs it: a pipe that never ends is read

@@ -216,6 +216,22 @@ TEST(ConicScanner, TrickyTokensAloneAndBetweenOthers) {
   }
 }
 
+// The fraction's digits are taken eight bytes at a time: the bytes just
+// below and above the digits ("/" and ":") end the number at every place
+// of the first and the second block.
+TEST(ConicScanner, BytesBesideTheDigitsAtEveryPlaceOfAnEightByteBlock) {
+  const std::string digits = "1234567890123456789";
+  for (const char beside : {'/', ':'})
+    for (std::size_t at = 0; at < 16; ++at)
+      for (const char* whole : {"-0.", "12."}) {
+        std::string fraction = digits;
+        fraction[at] = beside;
+        const std::string bytes = whole + fraction + " 1\n";
+        SCOPED_TRACE(bytes);
+        expectSame(bytes);
+      }
+}
+
 TEST(ConicScanner, RandomShortStrings) {
   static const char kAlphabet[] = "0123456789.eE+-xXpPabcdefinfty() \t\n\v\f\r\0\x80";
   const std::size_t letters = sizeof kAlphabet - 1;  // the NUL among them, not the last

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, then configures, builds and runs
 # tests/consumer against it with each compiler given, comparing its output
-# with expected.txt. Arguments: BUILD_DIR, CONSUMER_DIR, WORK_DIR, GENERATOR,
-# COMPILERS (a list).
+# with expected.txt, and compiles it again with each compiler and only the
+# flags `pkg-config --cflags solvers-toolkit` gives. Arguments: BUILD_DIR,
+# CONSUMER_DIR, WORK_DIR, GENERATOR, COMPILERS (a list), VERSION.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -10,7 +12,8 @@ set(prefix ${WORK_DIR}/prefix)
 step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(required bin/vision bin/motif bin/conic include/solvers-toolkit/toolkit/sl.hpp
                  include/solvers-toolkit/toolkit/cg.hpp
-                 share/cmake/SolversToolkit/SolversToolkitConfig.cmake)
+                 share/cmake/SolversToolkit/SolversToolkitConfig.cmake
+                 share/pkgconfig/solvers-toolkit.pc)
   if(NOT EXISTS ${prefix}/${required})
     message(FATAL_ERROR "the install lacks ${required}")
   endif()
@@ -52,3 +55,43 @@ foreach(wanted "consumer asks for fast-math \\(-ffast-math\\)" "consumer asks fo
   endif()
 endforeach()
 message(STATUS "a fast-math C++17 consumer is told of both overrides")
+
+# pkg-config, as a Make or Meson project or a plain compiler line finds the
+# toolkit; only this prefix's file is searched.
+find_program(pkg_config NAMES pkg-config pkgconf)
+if(NOT pkg_config)
+  message(FATAL_ERROR "no pkg-config to read the installed .pc with (scripts/deps installs pkgconf)")
+endif()
+set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/share/pkgconfig)
+unset(ENV{PKG_CONFIG_PATH})
+step(${pkg_config} --modversion solvers-toolkit)
+string(STRIP "${out}" version)
+if(NOT version STREQUAL VERSION)
+  message(FATAL_ERROR "pkg-config gives version ${version}, the project is ${VERSION}")
+endif()
+step(${pkg_config} --cflags solvers-toolkit)
+string(STRIP "${out}" cflags)
+separate_arguments(flags UNIX_COMMAND "${cflags}")
+foreach(wanted -std=c++20 -ffp-contract=off)
+  if(NOT wanted IN_LIST flags)
+    message(FATAL_ERROR "pkg-config --cflags solvers-toolkit lacks ${wanted}: ${cflags}")
+  endif()
+endforeach()
+# The include folder is the prefix's, wherever the prefix is.
+string(REGEX MATCH "-I([^ ]+)" include "${cflags}")
+file(REAL_PATH "${CMAKE_MATCH_1}" include)
+file(REAL_PATH ${prefix}/include/solvers-toolkit wanted)
+if(NOT include STREQUAL wanted)
+  message(FATAL_ERROR "pkg-config's include folder is ${include}, not ${wanted}: ${cflags}")
+endif()
+foreach(cxx IN LISTS COMPILERS)
+  get_filename_component(name ${cxx} NAME)
+  set(exe ${WORK_DIR}/pkg-config-${name})
+  step(${cxx} ${flags} -O2 ${CONSUMER_DIR}/main.cpp -o ${exe})
+  step(${exe})
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "${name} $(pkg-config --cflags solvers-toolkit): the consumer printed\n"
+                        "${out}\nexpected\n${expected}")
+  endif()
+  message(STATUS "${name} ${cflags}: consumer output as expected")
+endforeach()

@@ -70,7 +70,8 @@ foreach(program vision motif conic)
   endif()
 endforeach()
 foreach(required usr/include/solvers-toolkit/toolkit/sl.hpp
-                 usr/share/cmake/SolversToolkit/SolversToolkitConfig.cmake)
+                 usr/share/cmake/SolversToolkit/SolversToolkitConfig.cmake
+                 usr/share/pkgconfig/solvers-toolkit.pc)
   if(NOT EXISTS ${root}/${required})
     message(FATAL_ERROR "the package lacks /${required}")
   endif()

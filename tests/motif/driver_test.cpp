@@ -139,6 +139,7 @@ TEST(Driver, GridCutShortIsAnsweredFromTheLastRowText) {
 TEST(Driver, GridCutShortWithHugeRowCountEndsPromptly) {
   // Once the input has ended the table either empties or stops changing.
   expectFailure("2000000000 3\n", "0 0\n", "after 0 of 2000000000 rows");
+  expectFailure("2000000000 3\n000\n", "0 1\n", "after 1 of 2000000000 rows");
   expectFailure("1 3 000\n2000000000 3 000\n", "0 1\n0 1\n", "after 1 of 2000000000 rows");
   expectFailure("2000000000 0\n", "0 1\n", "after 0 of 2000000000 rows");
 }

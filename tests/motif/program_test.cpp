@@ -85,6 +85,34 @@ TEST(Program, GridCutShortIsAnsweredThenReported) {
       << r.err;
 }
 
+// Once the input has ended, every missing row repeats the last row text:
+// a table that empties, or that such a row leaves as it was, is the answer,
+// and two billion rows take no longer than one. Ten seconds of CPU time end
+// a run that expanded them all (minutes).
+TEST(Program, AGridCutShortUnderAHugeRowCountEndsAtOnce) {
+  struct Case {
+    const char* input;
+    const char* out;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"2000000000 3\n000\n", "0 1\n", "test case 1: the input ends after 1 of 2000000000 rows"},
+      {"2000000000 3\n", "0 0\n", "test case 1: the input ends after 0 of 2000000000 rows"},
+      {"1 3 000\n2000000000 3 000\n", "0 1\n0 1\n",
+       "test case 2: the input ends after 1 of 2000000000 rows"},
+      {"2000000000 0\n", "0 1\n", "test case 1: the input ends after 0 of 2000000000 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    TempDir dir;
+    dir.write("in.txt", c.input);
+    const auto r = runProgram(MOTIF_PATH, dir, "", 0, {}, 0, false, 10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(Program, OutOfMemoryNamesTheTestCaseAndTheRow) {
 #if defined(__SANITIZE_ADDRESS__) || UNDER_CLANG_ASAN
   GTEST_SKIP() << "AddressSanitizer reports running out of memory itself and aborts";

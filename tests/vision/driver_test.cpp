@@ -189,6 +189,9 @@ TEST(VisionRun, ReadErrorIsNeverTakenForTheEnd) {
       // the height read got nothing, and that is not the end of the input.
       {"before a height, on the read after a full first one",
        "2\n5" + std::string(4093, ' ') + "7\n1\n3\n", 4096, true, 0, "height 2 of 2"},
+      // The same before a query, the first answered.
+      {"before a query, on the read after a full first one",
+       "1\n5\n2\n7" + std::string(4089, ' ') + "9\n", 4096, true, 1, "query 2 of 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
