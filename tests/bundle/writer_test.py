@@ -39,13 +39,17 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
-    # Comment lines are left out; a raw string literal keeps its lines whole.
+    # Comment lines are left out, and comments after code unless a quote comes
+    # before them; a raw string literal keeps its lines whole.
     ("comment lines dropped, raw strings kept",
-     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
+     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\n'
+                     'inline int one() { return 1; }  // dropped: after code\n',
       "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
-                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
-     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
+                  'const char* url = "a//b";  // kept: a quote before it\n'
+                  'int big = 1\'000 /* one // thousand */;\n'
+                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // kept\n'},
+     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\na//b 1000")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
