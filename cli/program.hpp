@@ -10,12 +10,14 @@
 
 #include "cli/arguments.hpp"
 #include "cli/output.hpp"
+#include "cli/platform.hpp"
 #include "toolkit/stdio_fast.hpp"
 
 namespace cli {
 
 // kRun once `input` is standard input; else the status to exit with.
 inline int start(int argc, char** argv, const char* program, const Help& help, const char* input) {
+  platform::onMemoryRanOut(program);
   // Windows: the bytes of Linux, no CR added and no end of input at 0x1A.
   toolkit_io::binaryMode(stdout);
   toolkit_io::binaryMode(stderr);

@@ -17,6 +17,8 @@
 #include <new>
 #include <system_error>
 
+#include "cli/platform.hpp"
+
 #if SOLVERS_FAST_FLOAT
 #include <fast_float/fast_float.h>
 #endif
@@ -43,7 +45,7 @@ Scanner::Scanner(Fill fill, void* source, std::size_t window)
       buf_(static_cast<char*>(std::malloc((window < 1 ? 1 : window) + 1))),
       cap_(window < 1 ? 1 : window),
       window_(cap_) {
-  if (buf_ == nullptr) throw std::bad_alloc();
+  if (buf_ == nullptr) cli::platform::memoryRanOut();
 }
 
 Scanner::Scanner(const char* bytes, std::size_t size)
@@ -85,7 +87,7 @@ int Scanner::more(std::size_t& i) {
     // large blocks), so no second copy is held while it grows.
     const std::size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + 1));
-    if (grown == nullptr) throw std::bad_alloc();
+    if (grown == nullptr) cli::platform::memoryRanOut();
     buf_ = grown;
     cap_ = wider;
   }

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/platform.hpp"
+
 #ifdef MOTIF_WITHOUT_BTREE  // defined only by a benchmark build, to measure the gain
 #include <map>
 #endif
@@ -202,19 +204,15 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   const int pos = leaf != nullptr ? lower(leaf, key) : 0;
   if (leaf != nullptr && pos < leaf->count && leaf->keys[pos] == key)
     return {leaf->index[pos], false};
-  if (values_.size() >= UINT32_MAX) throw std::bad_alloc();
+  if (values_.size() >= UINT32_MAX) cli::platform::memoryRanOut();
   const auto index = static_cast<std::uint32_t>(values_.size());
   values_.emplace_back(key, init);  // first, so that a failure leaves the tree as it was
   if (leaf != nullptr && leaf->count < kLeafKeys) {
     put(leaf, pos, key, index);
     return {index, true};
   }
-  try {
-    split(leaf, pos, key, index, path, slots);
-  } catch (...) {
-    values_.pop_back();
-    throw;
-  }
+  cli::platform::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); },
+                             [&] { values_.pop_back(); });
   return {index, true};
 }
 #endif

@@ -53,7 +53,7 @@
 
 // clang's precise model over this header's code, whatever the command line
 // (see exactness.hpp), and no contraction.
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)  // not on WebAssembly (clang 14)
 #pragma float_control(precise, on, push)
 #pragma clang fp contract(off)
 #endif
@@ -598,6 +598,6 @@ inline constexpr bool kSoftware = false;
 
 }  // namespace EXT
 
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)
 #pragma float_control(pop)
 #endif
