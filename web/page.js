@@ -10,6 +10,7 @@ const worker = new Worker("worker.js", { type: "module" });
 let input = null; // { bytes, what } or null: no input file
 let inputs = 0; // inputs given, and runs shown, counted for the page's test
 let runs = 0;
+let running = null; // the program of the run under way
 let downloadUrl = null;
 
 function program() {
@@ -53,7 +54,8 @@ $("run").addEventListener("click", () => {
   $("run").disabled = true;
   $("run").textContent = "Running…";
   const bytes = input === null ? null : input.bytes.slice();
-  worker.postMessage({ program: program(), input: bytes });
+  running = program();
+  worker.postMessage({ program: running, input: bytes });
 });
 
 worker.onmessage = ({ data }) => {
@@ -67,8 +69,18 @@ worker.onmessage = ({ data }) => {
   $("run").textContent = "Run";
 };
 
+// The first `lines` lines of `bytes`, and whether more follow.
+function head(bytes, lines) {
+  let end = 0;
+  for (let k = 0; k < lines && end < bytes.length; k += 1) {
+    const next = bytes.indexOf(10, end);
+    end = next < 0 ? bytes.length : next + 1;
+  }
+  return [new TextDecoder().decode(bytes.subarray(0, end)), end < bytes.length];
+}
+
 function show({ status, trap, stderr, output, ms }) {
-  const name = OUTPUT[program()];
+  const name = OUTPUT[running];
   const said = $("status");
   said.className = status === 0 ? "" : "failed";
   said.dataset.status = trap !== null ? "trap" : String(status);
@@ -89,10 +101,9 @@ function show({ status, trap, stderr, output, ms }) {
     link.href = downloadUrl;
     link.download = name;
     link.textContent = `Download ${name}`;
-    const lines = new TextDecoder().decode(output).split("\n");
-    const more = lines.length - 1 > PREVIEW_LINES;
+    const [text, more] = head(output, PREVIEW_LINES);
     $("size").textContent = `(${output.length} bytes${more ? `, the first ${PREVIEW_LINES} lines below` : ""})`;
-    $("preview").textContent = lines.slice(0, PREVIEW_LINES).join("\n") + (more ? "\n…" : "");
+    $("preview").textContent = text + (more ? "…" : "");
   }
   $("messages").textContent = stderr === null ? "" : new TextDecoder().decode(stderr);
   const result = $("result");
