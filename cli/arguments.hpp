@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The command line: none (the run on the fixed files), --help or --version;
-// anything else is refused before any file is opened.
+// The programs' command line: none, --help or --version.
+// Checked by tests/cli/cli_test.cpp.
+//
+// With no argument the program runs on its fixed files; anything else is
+// refused before any file is opened.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 namespace cli {
 
 inline constexpr int kRun = -1;
+inline constexpr long long kQuoted = 40;  // characters of an unknown argument shown
 
 // A program's own part of its --help; lines of at most 80 characters.
 struct Help {
@@ -41,11 +45,22 @@ inline int arguments(int argc, char** argv, const char* program, const Help& hel
   } else {
     std::fprintf(stderr, "%s: ", program);
     if (argc > 2) std::fputs("takes at most one argument", stderr);
-    if (argc == 2) {  // on one line whatever it holds: control bytes as '?'
+    if (argc == 2) {
+      // On one line whatever it holds, control bytes as '?'; a long one, as
+      // numbers are quoted, by its first 40 characters (UTF-8 ones kept
+      // whole) and its length.
       std::fputs("unknown argument \"", stderr);
-      for (; *a != '\0'; ++a)
+      long long characters = 0;
+      for (; *a != '\0'; ++a) {
+        const bool starts = (static_cast<unsigned char>(*a) & 0xC0) != 0x80;
+        characters += starts;
+        if (characters > kQuoted) continue;
         std::fputc(static_cast<unsigned char>(*a) < 32 || *a == 127 ? '?' : *a, stderr);
-      std::fputc('"', stderr);
+      }
+      if (characters > kQuoted)
+        std::fprintf(stderr, "...\" (%lld characters)", characters);
+      else
+        std::fputc('"', stderr);
     }
     std::fprintf(stderr, "; usage: %s [--help | --version]\n", program);
     return 2;

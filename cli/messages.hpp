@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Messages: one line on standard error that starts with the program's name;
-// a failed read names the file and the reason; numbers quoted as written.
+// The programs' messages: one line on standard error, numbers quoted as written.
+// Checked by tests/cli/cli_test.cpp and each program's tests of its messages.
+//
+// Each starts with the program's name; a failed read names the file and the
+// reason.
 #pragma once
 
 #include <cstdarg>

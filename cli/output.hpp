@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Output files: never the input itself, and cut back to the last whole line
-// after a failed write, where the output is a regular file.
+// The programs' output: never the input, and cut back to whole lines after a failed write.
+// Checked by tests/cli/cli_test.cpp and each program's failed-write tests.
+//
+// The cut back is made where the output is a regular file.
 #pragma once
 
 #include <fcntl.h>
@@ -11,35 +13,18 @@
 #include <cstring>
 #include <string>
 
-#include "cli/platform.hpp"
-
 #if defined(_WIN32)
 #include <io.h>
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef near  // empty macros of 16-bit Windows that would swallow names
-#undef far
 #else
 #include <unistd.h>
 #endif
+
+#include "cli/platform.hpp"
 
 namespace cli {
 
 namespace os {
 #if defined(_WIN32)
-// st_ino means nothing on Windows: a file is its volume and file index.
-inline bool sameFile(int a, int b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(a)), &x) &&
-         GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(b)), &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
 inline bool regular(int fd) {
   struct _stat64 s;
   return _fstat64(fd, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
@@ -52,12 +37,6 @@ inline int create(const char* name) {
   return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 #else
-// Only a regular file counts: a terminal may be input and output at once.
-inline bool sameFile(int a, int b) {
-  struct stat x, y;
-  return fstat(a, &x) == 0 && fstat(b, &y) == 0 && S_ISREG(x.st_mode) && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
-}
 inline bool regular(int fd) {
   struct stat s;
   return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
@@ -80,7 +59,7 @@ inline int create(const char* name) { return open(name, O_WRONLY | O_CREAT | O_C
 
 // Whether two streams are one regular file, through a link or not.
 inline bool sameFile(std::FILE* a, std::FILE* b) {
-  return fileno(a) >= 0 && fileno(b) >= 0 && os::sameFile(fileno(a), fileno(b));
+  return fileno(a) >= 0 && fileno(b) >= 0 && platform::sameFile(fileno(a), fileno(b));
 }
 
 enum class Opened { kOk, kIsInput, kFailed };
@@ -92,7 +71,7 @@ inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
   if (fd < 0) return Opened::kFailed;
   const int to = fileno(out);
   Opened r = Opened::kOk;
-  if (fileno(in) >= 0 && os::sameFile(fd, fileno(in)))
+  if (fileno(in) >= 0 && platform::sameFile(fd, fileno(in)))
     r = Opened::kIsInput;
   else if ((os::regular(fd) && !os::cutTo(fd, 0)) || to < 0)
     r = Opened::kFailed;
@@ -133,16 +112,26 @@ class Lines {
   }
 
   // The end of the message for a failed write: "the file holds the first 3
-  // answers", or that the output could not be cut back.
+  // answers" (of this run, after what an appended file held before), or why
+  // the output could not be cut back.
   std::string holds(const char* noun, const char* nouns) const {
     const std::string n = std::to_string(lines_);
+    if (error_ == EBADF)
+      return "the output is not open for writing (a closed or read-only descriptor), so nothing "
+             "was written";
+    const std::string first = lines_ == 0   ? std::string("no ") + noun
+                              : lines_ == 1 ? std::string("the first ") + noun
+                                            : "the first " + n + " " + nouns;
     if (cut_)
-      return lines_ == 0   ? std::string("the file holds no ") + noun
-             : lines_ == 1 ? std::string("the file holds the first ") + noun
-                           : "the file holds the first " + n + " " + nouns;
+      return start_ > 0
+                 ? "the file keeps its earlier content and, after it, " + first + " of this run"
+                 : "the file holds " + first;
     return n + " " + (lines_ == 1 ? noun + std::string(" was") : nouns + std::string(" were")) +
-           " written whole before it; the output is not a regular file (a pipe or a device) "
-           "and cannot be cut back, so a part of the next may follow";
+           " written whole before it; " +
+           (start_ < 0 ? "the output is not a regular file (a pipe or a device) and cannot be cut "
+                         "back"
+                       : "the file could not be cut back to them") +
+           ", so a part of the next may follow";
   }
 
  private:

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// conic's invariants and verdicts: prepare(), agrees() and congruent().
+// Checked by tests/conic/{conic,invariants,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #include "conic/conic.hpp"
 
 #include <type_traits>
@@ -6,11 +8,6 @@
 #include "conic/fast.hpp"
 
 namespace conic {
-
-constinit Conic C1{};
-constinit Conic C2{};
-constinit int Case = 0;
-constinit int MOD = 99990001;
 
 namespace {
 
@@ -30,20 +27,14 @@ bool normalPath(const Conic& c, InvariantsOf<R>& v, double (&rounded)[3]) {
 }
 
 template <class R>
-bool sameByDoubles(double stored, R unrounded, bool& decided) {
-  if constexpr (std::is_same_v<R, EXT::Float80>) return fast::same(stored, unrounded, decided);
+bool byDoubles(double stored, R unrounded, bool& decided) {
+  if constexpr (std::is_same_v<R, EXT::Float80>)
+    return fast::differenceWithinByDoubles(stored, unrounded, decided);
   decided = false;
   return false;
 }
 
 }  // namespace
-
-Invariants invariants(const Conic& c) {
-  Invariants v;
-  double rounded[3];
-  if (integerPath(c, v, rounded) || normalPath(c, v, rounded)) return v;
-  return invariants<EXT::Real>(c);
-}
 
 Invariants prepare(Conic& c) {
   c.a12 = c.a12 * 0.5;
@@ -63,20 +54,15 @@ Invariants prepare(Conic& c) {
   return v;
 }
 
-bool same(double stored, EXT::Real unrounded) {
+bool agrees(double stored, EXT::Real unrounded) {
   bool decided = false;
-  const bool equal = sameByDoubles(stored, unrounded, decided);
-  return decided ? equal : same<EXT::Real>(stored, unrounded);
+  const bool equal = byDoubles(stored, unrounded, decided);
+  return decided ? equal : differenceWithin<EXT::Real>(stored, unrounded);
 }
 
 bool congruent(const Conic& first, const Invariants& second) {
-  return same(first.trace, second.trace) && same(first.det2, second.det2) &&
-         same(first.det3, second.det3);
-}
-
-void reset() {
-  C1 = Conic{};
-  C2 = Conic{};
+  return agrees(first.trace, second.trace) && agrees(first.det2, second.det2) &&
+         agrees(first.det3, second.det3);
 }
 
 }  // namespace conic

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
+// conic: whether two conics have the same invariants under rotation and translation.
+// Checked by tests/conic/{conic,reference,io_failures,run_compare}_test.cpp, fuzz/conic_fuzz.cpp.
+//
 // Conic checker: for each test, two conics given by the coefficients of
 // a11 x^2 + a12 xy + a22 y^2 + a13 x + a23 y + a33 = 0. The answer is "Y" when
 // their invariants under rotation and translation (trace and determinant of
 // the quadratic part, determinant of the full symmetric matrix) agree within
 // 1e-9, else "N". Equations that differ by a common factor are not the same:
 // nothing is normalised.
-//
-// Checked by tests/conic/{conic,reference,io_failures,run_compare}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +16,11 @@
 #include "toolkit/extended.hpp"
 
 namespace conic {
+
+// The input file that main() opens and run()'s messages name.
+inline constexpr const char* kInputName = "conic03.in";
+// The output file that main() opens and run()'s write failures name.
+inline constexpr const char* kOutputName = "conic03.out";
 
 extern Conic C1;  // first conic of the current test
 extern Conic C2;  // second conic
@@ -26,16 +32,15 @@ using Invariants = InvariantsOf<EXT::Real>;
 
 // Halves a12, a13 and a23 in place (stored as doubles), then computes the
 // invariants in extended precision, stores them rounded in c and returns
-// them unrounded.
+// them unrounded: invariants<EXT::Real> (invariants.hpp), by the exact faster
+// paths of fast.hpp where that is the software type and c allows one.
 Invariants prepare(Conic& c);
 
-// invariants<EXT::Real>(c) (invariants.hpp); where that is the software type,
-// by the exact faster paths of fast.hpp when c allows one.
-Invariants invariants(const Conic& c);
-
-// same<EXT::Real> (invariants.hpp): whether a stored invariant and an
-// unrounded one count as equal, within the double nearest 1e-9.
-bool same(double stored, EXT::Real unrounded);
+// The verdict's comparison of one invariant: whether a stored invariant and
+// an unrounded one count as equal, within the double nearest 1e-9. It is
+// differenceWithin<EXT::Real> (invariants.hpp), decided from doubles where
+// that is the software type and they settle it.
+bool agrees(double stored, EXT::Real unrounded);
 
 // The verdict: first's stored invariants against second's unrounded ones, in
 // the order trace, det2, det3.
@@ -54,13 +59,13 @@ void reset();
 // written stay. Returns 0 otherwise. Messages name the files as `inName` and
 // `outName`. The input is read through the stream (fread) as the scan needs
 // it, so the stream's own position means nothing afterwards.
-int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
-        const char* outName = "conic03.out");
+int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName = kInputName,
+        const char* outName = kOutputName);
 
 // The same on a file descriptor that no stream has read from, read with
 // read() as the bytes come (on Windows, _read: the descriptor must be in
 // binary mode, or CR LF is read as LF and 0x1A ends the input).
-int run(int fd, std::FILE* out, std::FILE* err, const char* inName = "conic03.in",
-        const char* outName = "conic03.out");
+int run(int fd, std::FILE* out, std::FILE* err, const char* inName = kInputName,
+        const char* outName = kOutputName);
 
 }  // namespace conic

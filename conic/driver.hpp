@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+// conic's run over any number source: the count, the tests, the verdicts, the messages.
+// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
+//
 // The conic run over any number source: reads the count and twelve numbers
 // per test, writes one verdict line per test, and says what went wrong. The
-// program's run() drives it with the buffered scanner; the reference layer
+// program's run() drives it with the buffered scanner; testing/conic_fscanf.hpp
 // drives it with fscanf, so both share every rule but the reading.
 //
 // A source offers:
@@ -10,8 +13,6 @@
 //   bool ended() const;             the end of the input has been met
 //   bool stuck() const;             no later read can succeed (after kFailed)
 //   int error() const;              errno of the read error (after kError)
-//
-// Checked by tests/conic/{driver,io_failures,run_compare,reference}_test.cpp, fuzz/conic_fuzz.cpp.
 #pragma once
 
 #include <cerrno>
@@ -111,7 +112,7 @@ template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   const cli::Messages say{"conic", inName};
   Count c;
-  if (const int lacking = cli::platform::guardMemory(
+  if (const int lacking = platform::guardMemory(
           [&] { c = src.count(); },
           [&] {
             return say.fail(err, "out of memory reading the number of tests from \"%s\"", inName);
@@ -136,7 +137,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
   std::unique_ptr<Verdicts> verdicts;
-  if (const int lacking = cli::platform::guardMemory(
+  if (const int lacking = platform::guardMemory(
           [&] { verdicts = std::make_unique<Verdicts>(out); },
           [&] { return say.fail(err, "out of memory before test 1 of %d", count); }))
     return lacking;
@@ -151,7 +152,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     for (int k = 0; k < 12 && !stuck; ++k) {
       Conic& conic = k < 6 ? C1 : C2;
       Read r = Read::kOk;
-      if (const int lacking = cli::platform::guardMemory(
+      if (const int lacking = platform::guardMemory(
               [&] { r = src.number(conic.*kFields[k % 6]); },
               [&] {
                 // As for a read error: the test cut off gets no verdict.

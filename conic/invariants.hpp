@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A conic's record and its three invariants in any number type that computes
-// as x87's extended precision does: the chain as the program evaluates it,
-// written once, so that tests can run it in long double and in EXT::Float80.
-// conic::invariants(c) (conic.hpp) is this chain in EXT::Real.
-//
+// conic's record, and its invariants and their comparison in any type computing as x87 does.
 // Checked by tests/conic/invariants_test.cpp.
+//
+// The chain as the program evaluates it, written once, so that tests can run
+// it in long double and in EXT::Float80; the program's prepare() and agrees()
+// (conic.hpp) are these in EXT::Real, by conic/fast.hpp's shortcuts where
+// that is the software type.
 #pragma once
 
 #include <type_traits>
@@ -34,8 +35,7 @@ struct InvariantsOf {
 };
 
 // The invariants of c's six stored coefficients in T, each + - * rounded
-// once, in the fixed order of operations; c is not changed. T is named
-// explicitly: invariants(c) is the program's own (conic.hpp).
+// once, in the fixed order of operations; c is not changed.
 template <class T>
 InvariantsOf<T> invariants(const Conic& c) {
   const T a11 = T(c.a11), a12 = T(c.a12), a22 = T(c.a22);
@@ -54,11 +54,11 @@ InvariantsOf<T> invariants(const Conic& c) {
 inline constexpr double kTolerance = 1e-9;
 
 // Whether a stored (rounded) invariant and an unrounded one count as equal:
-// their difference, taken in T, lies within the closed interval [-t, t], t
-// being the double nearest 1e-9 (widened exactly, not the T nearest 1e-9). A
-// NaN difference is equal. T is named explicitly, as for invariants.
+// their difference, taken in T (named, never deduced), lies within the closed
+// interval [-t, t], t being the double nearest 1e-9 (widened exactly, not the T
+// nearest 1e-9). A NaN difference is equal.
 template <class T>
-bool same(double stored, std::type_identity_t<T> unrounded) {
+bool differenceWithin(double stored, std::type_identity_t<T> unrounded) {
   const T tolerance = T(kTolerance);
   const T d = T(stored) - unrounded;
   return !(d < -tolerance || d > tolerance);

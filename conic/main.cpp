@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// conic: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
+// conic's main: reads "conic03.in", writes one "Y" or "N" line per test to "conic03.out".
+// Checked by tests/conic/{program,io_failures,memory}_test.cpp and tests/cli/cli_test.cpp.
 #include <cstdio>
 
 #include "cli/program.hpp"
@@ -27,8 +28,12 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int s = cli::start(argc, argv, "conic", kHelp, "conic03.in"); s != cli::kRun) return s;
-  if (cli::startOutput("conic", "conic03.out", "conic03.in") != cli::kRun) return 1;
+  platform::setFloatingPoint();  // before anything is computed
+  using conic::kInputName, conic::kOutputName;
+  if (const int s = cli::start(argc, argv, "conic", kHelp, kInputName); s != cli::kRun) return s;
+  if (cli::startOutput("conic", kOutputName, kInputName) != cli::kRun) return 1;
   // Nothing has read from stdin yet: its descriptor holds the whole input.
-  return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", "conic03.out");
+  return cli::guarded("conic", [] {
+    return cli::finish(conic::run(fileno(stdin), stdout, stderr), "conic", kOutputName);
+  });
 }

@@ -1,10 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The program's run: the shared driver over the buffered scanner.
+// conic's run: the globals, and the shared driver (conic/driver.hpp) over the buffered scanner.
+// Checked by tests/conic/{driver,io_failures,memory,program}_test.cpp, fuzz/conic_fuzz.cpp.
 #include "conic/conic.hpp"
 #include "conic/driver.hpp"
 #include "conic/scanner.hpp"
 
 namespace conic {
+
+constinit Conic C1{};
+constinit Conic C2{};
+constinit int Case = 0;
+constinit int MOD = 99990001;
+
+void reset() {
+  C1 = Conic{};
+  C2 = Conic{};
+}
 
 namespace {
 
@@ -52,7 +63,7 @@ class ScannerSource {
 template <class Bytes>
 int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   std::unique_ptr<ScannerSource> src;
-  const int lacking = cli::platform::guardMemory(
+  const int lacking = platform::guardMemory(
       [&] { src = std::make_unique<ScannerSource>(&Bytes::fill, &bytes); },
       [&] {
         return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// conic's number scanner: "%d" and "%lf" read as glibc's fscanf reads them.
+// Checked by tests/conic/{scanner,memory,run_compare}_test.cpp and fuzz/scanner_fuzz.cpp.
 #include "conic/scanner.hpp"
 
 #if defined(_WIN32)
@@ -45,7 +47,7 @@ Scanner::Scanner(Fill fill, void* source, std::size_t window)
       buf_(static_cast<char*>(std::malloc((window < 1 ? 1 : window) + 1))),
       cap_(window < 1 ? 1 : window),
       window_(cap_) {
-  if (buf_ == nullptr) cli::platform::memoryRanOut();
+  if (buf_ == nullptr) platform::memoryRanOut();
 }
 
 Scanner::Scanner(const char* bytes, std::size_t size)
@@ -87,7 +89,7 @@ int Scanner::more(std::size_t& i) {
     // large blocks), so no second copy is held while it grows.
     const std::size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + 1));
-    if (grown == nullptr) cli::platform::memoryRanOut();
+    if (grown == nullptr) platform::memoryRanOut();
     buf_ = grown;
     cap_ = wider;
   }

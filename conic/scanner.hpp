@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// conic's number scanner: "%d" and "%lf" read as glibc's fscanf reads them.
+// Checked by tests/conic/{scanner,memory,run_compare}_test.cpp and fuzz/scanner_fuzz.cpp.
+//
 // conic's number scanner: reads "%d" and "%lf" as glibc's fscanf reads them
 // (the same return value, the same stored bits, the same bytes consumed and
 // the same end-of-input state), from a window of its own that is filled on

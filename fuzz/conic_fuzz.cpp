@@ -19,10 +19,9 @@
 
 namespace {
 
-testing_support::Outcome runOn(int (*run)(std::FILE*, std::FILE*, std::FILE*),
-                               std::string_view bytes) {
+TESTING::Outcome runOn(int (*run)(std::FILE*, std::FILE*, std::FILE*), std::string_view bytes) {
   conic::reset();
-  return testing_support::runOn(run, bytes);
+  return TESTING::runOn(run, bytes);
 }
 
 }  // namespace
@@ -41,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto got =
       runOn([](std::FILE* i, std::FILE* o, std::FILE* e) { return conic::run(i, o, e); }, bytes);
-  const auto fscanf =
-      runOn([](std::FILE* i, std::FILE* o,
-               std::FILE* e) { return testing_support::conic_fscanf::run(i, o, e); },
-            bytes);
+  const auto fscanf = runOn(
+      [](std::FILE* i, std::FILE* o, std::FILE* e) { return TESTING::conic_fscanf::run(i, o, e); },
+      bytes);
   fuzzing::check(got.status == fscanf.status, "status differs from the fscanf version's");
   fuzzing::check(got.err == fscanf.err, "message differs from the fscanf version's");
   fuzzing::check(got.out == fscanf.out, "lines differ from the fscanf version's");

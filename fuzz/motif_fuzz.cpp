@@ -51,8 +51,8 @@ bool withinBudget(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!withinBudget(data, size)) return fuzzing::kPassedOver;
   const auto bytes = fuzzing::bytesOf(data, size);
-  testing_support::Input in(bytes), again(bytes);
-  testing_support::Capture out;
+  TESTING::Input in(bytes), again(bytes);
+  TESTING::Capture out;
   motif::reset();
   const int status = motif::run(in.get(), out.get(), nullptr);
   const reference::motif::Result want = reference::motif::Programme().run(again.get());

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return fuzzing::kPassedOver;
   const std::uint8_t widths = data[0];
   const auto bytes = fuzzing::bytesOf(data + 1, size - 1);
-  testing_support::Input stream(bytes);
+  TESTING::Input stream(bytes);
   std::FILE* in = stream.get();
   Model model(bytes);
   for (int call = 0;; ++call) {

@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto bytes = fuzzing::bytesOf(data, size);
-  testing_support::Input in(bytes);
-  testing_support::Capture out;
+  TESTING::Input in(bytes);
+  TESTING::Capture out;
   vision::reset();
   const int status = vision::run(in.get(), out.get(), nullptr);
   const reference::vision::Result want = reference::vision::run(bytes);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// motif's row expansion: each state of the previous row (a row mask with its
-// best count and way count) is expanded into every filling of the current
-// row's cells, and each filling is merged into the current row's table.
-// A cell "0" or "1" has one value, a "?" both (zero first); another
-// character ends the path, as does the end of the row's text.
-//
+// motif's row expansion, dfs, and the globals it works on.
 // Checked by tests/motif/{dfs,answer,exhaustive,stress}_test.cpp and fuzz/motif_fuzz.cpp.
+//
+// Each state of the previous row (a row mask with its best count and way
+// count) is expanded into every filling of the current row's cells, and each
+// filling is merged into the current row's table. A cell "0" or "1" has one
+// value, a "?" both (zero first); another character ends the path, as does the
+// end of the row's text.
 #pragma once
 
 #include "motif/table.hpp"
@@ -27,18 +28,28 @@ extern Table* des;               // table of the current row; dfs writes only he
 
 // Enumerates the fillings of Map's first m cells from `column` on (zero
 // branch first) and merges each, with found + base occurrences and counter
-// ways, into *des: a new mask enters at (0, 0), a higher count replaces the
-// entry, an equal one adds its ways (mod kMod). Counts wrap as 32-bit
-// integers. Call as dfs(0, 0, 0).
+// ways, into *des: a new mask enters at (0, 0), then arrive() takes it. Counts
+// wrap as 32-bit integers. Call as dfs(0, 0, 0).
 //
 // It branches only at "?" cells; the fixed cells are worked out once per row
-// text, width and column. Every state of a row meets the same masks in the
-// same order, so the k-th filling first tries the entry (by its index) that
-// the k-th filling of the former call reached, while *des is that table and
-// not emptied since (Table::generation()) and the masks agree.
+// text, width and column. A filling reaches its entry through the remembered
+// entries (motif/merge.hpp).
 void dfs(int column, int mask, int found);
 
-// Forgets the remembered entries and gives back their storage.
+// Forgets what dfs keeps between calls (the remembered entries, the worked
+// out row) and gives back its storage.
 void forgetRemembered();
+
+// A filling of `total` occurrences and `counter` ways arriving at its entry
+// e: a higher count replaces the entry, an equal one adds its ways (mod kMod).
+inline void arrive(Entry& e, int total) {
+  if (total > e.first) {
+    e.first = total;
+    e.second = counter;
+  } else if (total == e.first) {
+    e.second += counter;
+    if (e.second > kMod - 1) e.second -= kMod;
+  }
+}
 
 }  // namespace motif

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// motif: reads the test cases of "in.txt", writes one line per test case to
-// standard output.
+// motif's main: reads the test cases of "in.txt", a line per test case to standard output.
+// Checked by tests/motif/program_test.cpp and tests/cli/cli_test.cpp.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +29,7 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setFloatingPoint();  // before anything is computed
   if (const int s = cli::start(argc, argv, "motif", kHelp, motif::kInputName); s != cli::kRun)
     return s;
   // `motif >> in.txt` would read its own lines back.
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
                  motif::kInputName);
     return 1;
   }
-  int status = motif::run(stdin, stdout, stderr);
-  if (std::fflush(stdout) != 0 && status == 0) {
-    std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
-    status = 1;
-  }
-  return status;
+  return cli::guarded("motif", [] {
+    int status = motif::run(stdin, stdout, stderr);
+    if (std::fflush(stdout) != 0 && status == 0) {
+      std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
+      status = 1;
+    }
+    return status;
+  });
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// motif's driver: headers, rows, limits, messages, the answer, and the globals.
+// Checked by tests/motif/{driver,answer,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #include "motif/motif.hpp"
 
 #include <cerrno>
@@ -24,6 +26,14 @@ namespace motif {
 
 int n;
 int Case = 0;
+int m;
+char Map[kMaxWidth + 1];
+int s0;
+int base;
+int counter;
+Table hash[2];
+Table* src = &hash[0];
+Table* des = &hash[1];
 
 namespace {
 
@@ -52,18 +62,18 @@ struct HeaderNumber {
 HeaderNumber readNumber(std::FILE* in) {
   HeaderNumber r;
   int c;
-  do c = toolkit_io::getByte(in);
+  do c = IO::getByte(in);
   while (isSpace(c));
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
     r.keep(c);
-    c = toolkit_io::getByte(in);
+    c = IO::getByte(in);
   }
   // Stops growing once past 2^31, the largest magnitude an int may take.
   constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
   std::uint64_t v = 0;
   bool digits = false;
-  for (; c >= '0' && c <= '9'; c = toolkit_io::getByte(in)) {
+  for (; c >= '0' && c <= '9'; c = IO::getByte(in)) {
     digits = true;
     r.keep(c);
     if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
@@ -108,12 +118,12 @@ bool readRow(std::FILE* in) {
   // Map changes only once the whole token has been read. One thread reads
   // the input, so the reads need no lock.
   int c;
-  do c = toolkit_io::getByte(in);
+  do c = IO::getByte(in);
   while (isSpace(c));
   if (c == EOF) return false;
   char token[kMaxWidth + 1];
   int len = 0;
-  for (; c != EOF && !isSpace(c); c = toolkit_io::getByte(in))
+  for (; c != EOF && !isSpace(c); c = IO::getByte(in))
     if (len < kMaxWidth) token[len++] = static_cast<char>(c);
   if (c == EOF) {
     if (std::ferror(in)) return false;
@@ -225,15 +235,15 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                        kMaxWidth);
 
     int missing = 0;
-    const int lacking = cli::platform::guardMemory(
-        [&] { missing = solve(in); },
-        [&] {
-          const int row = current_row;
-          const int rows_total = n;
-          reset();  // the tables' memory back before anything else is done
-          return kSay.fail(err, "test case %d: out of memory at row %d of %d", test, row,
-                           rows_total);
-        });
+    const int lacking =
+        platform::guardMemory([&] { missing = solve(in); },
+                              [&] {
+                                const int row = current_row;
+                                const int rows_total = n;
+                                reset();  // the tables' memory back before anything else is done
+                                return kSay.fail(err, "test case %d: out of memory at row %d of %d",
+                                                 test, row, rows_total);
+                              });
     if (lacking != 0) return lacking;
     // A read error: no line from the rows it cut off.
     if (std::ferror(in))

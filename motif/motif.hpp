@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
+// motif: the most occurrences of 1 0 1 above 0 1 0 over all fillings, and their count.
+// Checked by tests/motif/{driver,answer,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
+//
 // motif: over all fillings of the "?" cells of a grid of "0", "1" and "?",
 // the most occurrences of the 2-by-3 block (1 0 1 above 0 1 0) and how many
 // fillings reach it, modulo 1000000007. The driver reads each test case,
 // expands its rows one by one through two ordered tables (motif/dfs.hpp,
 // motif/table.hpp) and writes the answer over the last table.
-//
-// Checked by tests/motif/{driver,answer,oom,program}_test.cpp, fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <cstdio>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// motif's state table: the B+ tree's lookups, splits and release.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #include "motif/table.hpp"
 
 #include <algorithm>
@@ -24,31 +26,6 @@ std::pair<Table::iterator, bool> Table::emplace(int key, Entry e) {
 bool operator==(const Table& a, const Table& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
-
-#ifdef MOTIF_WITHOUT_BTREE
-
-void Table::clear() noexcept {
-  index_.clear();
-  values_.clear();
-  generation_ = nextGeneration();
-}
-
-std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
-  const auto hint = index_.lower_bound(key);
-  if (hint != index_.end() && hint->first == key) return {hint->second, false};
-  const auto index = static_cast<std::uint32_t>(values_.size());
-  values_.emplace_back(key, init);
-  cli::platform::undoOnThrow([&] { index_.emplace_hint(hint, key, index); },
-                             [&] { values_.pop_back(); });
-  return {index, true};
-}
-
-Table::iterator Table::find(int key) {
-  const auto it = index_.find(key);
-  return it == index_.end() ? end() : iterator(values_.data(), it);
-}
-
-#else
 
 void Table::freeNodes(void* node, int height) noexcept {
   if (height > 0)
@@ -86,7 +63,7 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
   const int need = leaf == nullptr ? 1 : level + (level > height_ ? 1 : 0);
   void* spare[20];
   int got = 0;
-  cli::platform::undoOnThrow(
+  platform::undoOnThrow(
       [&] {
         for (; got < need; ++got)
           spare[got] = ::operator new(std::max(sizeof(Leaf), sizeof(Inner)));
@@ -151,7 +128,5 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
     sibling = next;
   }
 }
-
-#endif
 
 }  // namespace motif

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// motif's state table: row mask -> (best, ways), ordered by the mask as a
-// signed int and walked in ascending order. A B+ tree keeps the order: its
+// motif's state table: row mask -> (best, ways), ordered by a B+ tree.
+// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
+//
+// Ordered by the mask as a signed int and walked in ascending order. A B+ tree keeps the order: its
 // nodes hold sorted runs of masks, each with the index of its entry. The
 // entries sit in one array in insertion order, which is the order in which
 // every state of a row meets its fillings: an entry keeps its index while
 // the table lives, the merges of a row sweep the array front to back, and
 // only a new mask searches the tree.
-//
-// Checked by tests/motif/{table,table_oom,dfs}_test.cpp and fuzz/motif_fuzz.cpp.
 #pragma once
 
 #include <climits>
@@ -20,10 +20,6 @@
 #include <vector>
 
 #include "cli/platform.hpp"
-
-#ifdef MOTIF_WITHOUT_BTREE  // defined only by a benchmark build, to measure the gain
-#include <map>
-#endif
 
 namespace motif {
 
@@ -78,10 +74,6 @@ class Table {
   friend bool operator==(const Table& a, const Table& b);
 
  private:
-#ifdef MOTIF_WITHOUT_BTREE
-  using Index = std::map<int, std::uint32_t>;
-  Index index_;
-#else
   // Each node has one slot more than it keeps, used while it splits; unused
   // key slots hold INT_MAX, so that a search counts over all of them.
   static constexpr int kLeafKeys = 30, kInnerKeys = 20;
@@ -122,7 +114,6 @@ class Table {
   void* root_ = nullptr;
   int height_ = 0;  // inner levels above the leaves
   Leaf* first_ = nullptr;
-#endif
   std::vector<value_type> values_;  // in insertion order
   std::uint64_t generation_ = nextGeneration();
   static std::uint64_t nextGeneration() {
@@ -145,16 +136,6 @@ class Table::iterator {
   friend bool operator==(const iterator& a, const iterator& b) {
     return a.at_ == b.at_ && a.pos_ == b.pos_;
   }
-#ifdef MOTIF_WITHOUT_BTREE
-  iterator& operator++() {
-    ++at_;
-    return *this;
-  }
-
- private:
-  using Place = Index::const_iterator;
-  std::uint32_t index() const { return at_->second; }
-#else
   iterator& operator++() {
     if (++pos_ == at_->count) {
       at_ = at_->next;
@@ -175,7 +156,6 @@ class Table::iterator {
  private:
   using Place = const Leaf*;
   std::uint32_t index() const { return at_->index[pos_]; }
-#endif
   friend class Table;
   iterator(value_type* values, Place at) : values_(values), at_(at) {}
   value_type* values_ = nullptr;
@@ -183,10 +163,6 @@ class Table::iterator {
   int pos_ = 0;
 };
 
-#ifdef MOTIF_WITHOUT_BTREE
-inline Table::iterator Table::begin() { return iterator(values_.data(), index_.begin()); }
-inline Table::iterator Table::end() { return iterator(values_.data(), index_.end()); }
-#else
 inline Table::iterator Table::begin() { return iterator(values_.data(), first_); }
 inline Table::iterator Table::end() { return iterator(values_.data(), nullptr); }
 
@@ -204,18 +180,17 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   const int pos = leaf != nullptr ? lower(leaf, key) : 0;
   if (leaf != nullptr && pos < leaf->count && leaf->keys[pos] == key)
     return {leaf->index[pos], false};
-  if (values_.size() >= UINT32_MAX) cli::platform::memoryRanOut();
+  if (values_.size() >= UINT32_MAX) platform::memoryRanOut();
   const auto index = static_cast<std::uint32_t>(values_.size());
   values_.emplace_back(key, init);  // first, so that a failure leaves the tree as it was
   if (leaf != nullptr && leaf->count < kLeafKeys) {
     put(leaf, pos, key, index);
     return {index, true};
   }
-  cli::platform::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); },
-                             [&] { values_.pop_back(); });
+  platform::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); },
+                        [&] { values_.pop_back(); });
   return {index, true};
 }
-#endif
 inline Table::iterator Table::begin() const { return const_cast<Table*>(this)->begin(); }
 inline Table::iterator Table::end() const { return const_cast<Table*>(this)->end(); }
 

@@ -13,6 +13,7 @@ anywhere in their arithmetic or their reading disagree on some of them.
 import collections
 import contextlib
 import os
+import resource
 import subprocess
 import tempfile
 
@@ -60,16 +61,21 @@ def collect(program, folder, proc):
     return Run(proc.returncode, written, proc.stdout, proc.stderr)
 
 
-def run(cmd, program, data, env=None, timeout=1800, parent=None):
+def run(cmd, program, data, env=None, timeout=1800, parent=None, file_size=None):
     """Runs cmd (the program, behind any wrapper) in a scratch folder on `data`.
 
     Standard output and error go to unnamed files, not pipes: a helper process
     that an emulator leaves running (Wine's services) would hold a pipe open,
-    and the run would wait for it."""
+    and the run would wait for it. `file_size` limits every file it writes
+    (ulimit -f), SIGXFSZ at its default as subprocess leaves it."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+
     with scratch(program, data, parent) as d, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
         proc = subprocess.run(cmd, cwd=d, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                              env=env, timeout=timeout)
+                              env=env, timeout=timeout,
+                              preexec_fn=limit if file_size is not None else None)
         out.seek(0)
         err.seek(0)
         proc.stdout, proc.stderr = out.read(), err.read()
@@ -106,6 +112,17 @@ def conic_capacity(rng, t=1000000):
 
 
 CAPACITY = {"vision": vision_capacity, "motif": motif_capacity, "conic": conic_capacity}
+
+# Inputs whose answers start-up code that changes the floating-point state
+# gets wrong, with the right answers: a lowered x87 precision (-mpc64 rounds
+# conic's invariants and vision's thresholds at 53 bits) and flush-to-zero
+# (fast-math's start-up code: conic halves a subnormal coefficient to 0).
+START_UP_CASES = [
+    ("conic", b"1\n1000000 0 1000000 0 0 1.1\n1000000 0 1000000 0 0 1.1\n", b"N\n"),
+    ("vision", b"7\n1275320401 226218169 2418062236 3467465841 1334869457 3497240369 "
+               b"1364643985\n1\n1708879630\n", b"1\n"),
+    ("conic", b"1\n-1 0 1 0 0 0\n-1 1e-323 1 2 inf 0\n", b"N\n"),
+]
 
 
 def _separator(rng):

@@ -16,7 +16,7 @@
 #include "conic/driver.hpp"
 #include "reference/conic.hpp"
 
-namespace testing_support::conic_fscanf {
+namespace TESTING::conic_fscanf {
 
 class FscanfSource {
  public:
@@ -87,4 +87,4 @@ inline int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName
   return ::conic::detail::drive(src, out, err, inName, outName);
 }
 
-}  // namespace testing_support::conic_fscanf
+}  // namespace TESTING::conic_fscanf

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace testing_support::conic_numbers {
+namespace TESTING::conic_numbers {
 
 using Gen = std::mt19937_64;
 
@@ -76,4 +76,4 @@ inline std::string mixed(Gen& g) {
   return b;
 }
 
-}  // namespace testing_support::conic_numbers
+}  // namespace TESTING::conic_numbers

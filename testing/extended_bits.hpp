@@ -17,7 +17,7 @@
 #define SOLVERS_TEST_X87 0
 #endif
 
-namespace testing_support {
+namespace TESTING {
 
 struct Bits80 {
   std::uint16_t signExp;
@@ -55,4 +55,4 @@ inline double fromBits64(std::uint64_t u) {
   return d;
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace TESTING {
 
 // An input stream over `bytes` whose read at byte offset `fail_at` returns
 // -1 with errno = `error`. A read that would cross the offset returns the
@@ -141,4 +141,4 @@ inline std::FILE* pipedInput(std::vector<std::string> pieces, std::function<void
   return f;
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+namespace TESTING {
 
 struct RunResult {
   int status = -1;  // exit status; 128 + signal number when killed
@@ -60,49 +60,60 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Runs `program` with `dir` as its working directory and `args` as its
-// arguments (none by default). Standard input is /dev/null; standard error
-// is a pipe, so a file size limit never cuts a message. When
-// `stdout_path` is given, standard output goes there (e.g. "/dev/full"),
-// opened for appending when `append`, instead of being captured. A non-zero
-// `address_space` limits the program's virtual memory to that many bytes; a
-// non-zero `file_size` limits the size of every file it writes, SIGXFSZ
-// ignored, so that a write beyond it fails with EFBIG (as `ulimit -f`). A
-// non-zero `cpu_seconds` ends a run that computes longer (SIGXCPU): for runs
-// that must end at once, so that one that would run on for minutes fails.
-inline RunResult runProgram(const std::string& program, const TempDir& dir,
-                            const std::string& stdout_path = "", rlim_t address_space = 0,
-                            const std::vector<std::string>& args = {}, rlim_t file_size = 0,
-                            bool append = false, rlim_t cpu_seconds = 0) {
+// How a program is run: its arguments, where standard output goes, and the
+// limits it meets. Standard input is /dev/null; standard error is a pipe, so
+// that a file size limit never cuts a message.
+struct RunOptions {
+  std::vector<std::string> args;
+  // Empty: standard output is captured. Else that file (e.g. "/dev/full"),
+  // opened for appending when `append`, as `>>` does.
+  std::string stdout_path;
+  bool append = false;
+  bool close_stdout = false;  // standard output closed, as `>&-` leaves it
+  // Non-zero: limits on its virtual memory (ulimit -v), its data (ulimit -d)
+  // and the size of every file it writes (ulimit -f), in bytes. SIGXFSZ is at
+  // its default, as a shell leaves it: a write beyond the file size limit
+  // ends the program unless it ignores the signal itself.
+  rlim_t address_space = 0;
+  rlim_t data = 0;
+  rlim_t file_size = 0;
+  // Non-zero: a run that computes longer ends (SIGXCPU), for runs that must
+  // end at once, so that one that would run on for minutes fails.
+  rlim_t cpu_seconds = 0;
+};
+
+// Runs `program` with `dir` as its working directory.
+inline RunResult runProgram(const std::string& program, const TempDir& dir, const RunOptions& o) {
   TempDir capture;
   const std::string out_file =
-      stdout_path.empty() ? (capture.path() / "out").string() : stdout_path;
+      o.stdout_path.empty() ? (capture.path() / "out").string() : o.stdout_path;
   int err_pipe[2];
   if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | (o.append ? O_APPEND : O_TRUNC), 0644);
     if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err_pipe[1], 2);
-    const rlimit limit{address_space, address_space};
-    if (address_space != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    const rlimit size_limit{file_size, file_size};
-    if (file_size != 0 &&
-        (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size_limit) != 0))
+    if (o.close_stdout) close(1);
+    const auto limit = [](int resource, rlim_t value) {
+      const rlimit l{value, value};
+      return value == 0 || setrlimit(resource, &l) == 0;
+    };
+    if (!limit(RLIMIT_AS, o.address_space) || !limit(RLIMIT_DATA, o.data) ||
+        !limit(RLIMIT_FSIZE, o.file_size) || !limit(RLIMIT_CPU, o.cpu_seconds) ||
+        signal(SIGXFSZ, SIG_DFL) == SIG_ERR)
       _exit(126);
-    const rlimit cpu_limit{cpu_seconds, cpu_seconds};
-    if (cpu_seconds != 0 && setrlimit(RLIMIT_CPU, &cpu_limit) != 0) _exit(126);
     std::vector<char*> argv;
 #ifdef SOLVERS_TEST_EMULATOR
     // Built for another machine: the program runs under its emulator too.
     argv.push_back(const_cast<char*>(SOLVERS_TEST_EMULATOR));
 #endif
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : o.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -120,8 +131,25 @@ inline RunResult runProgram(const std::string& program, const TempDir& dir,
   reader.join();
   if (!waited) throw std::runtime_error("waitpid failed");
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (stdout_path.empty()) r.out = capture.read("out");
+  if (o.stdout_path.empty()) r.out = capture.read("out");
   return r;
+}
+
+// The same, with the options in order: standard output's file, the address
+// space limit, the arguments, the file size limit, whether to append and the
+// CPU time limit.
+inline RunResult runProgram(const std::string& program, const TempDir& dir,
+                            const std::string& stdout_path = "", rlim_t address_space = 0,
+                            const std::vector<std::string>& args = {}, rlim_t file_size = 0,
+                            bool append = false, rlim_t cpu_seconds = 0) {
+  RunOptions o;
+  o.args = args;
+  o.stdout_path = stdout_path;
+  o.append = append;
+  o.address_space = address_space;
+  o.file_size = file_size;
+  o.cpu_seconds = cpu_seconds;
+  return runProgram(program, dir, o);
 }
 
 // The least address space (to 64 KiB) in which `program` succeeds in `dir`;
@@ -137,4 +165,4 @@ inline rlim_t leastAddressSpace(const std::string& program, const TempDir& dir) 
   return high;
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

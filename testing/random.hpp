@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-namespace testing_support {
+namespace TESTING {
 
 // 0 .. bound - 1; bound >= 1.
 inline std::uint64_t below(std::mt19937_64& g, std::uint64_t bound) { return g() % bound; }
@@ -17,4 +17,4 @@ inline int pick(std::mt19937_64& g, int lo, int hi) {
   return lo + static_cast<int>(below(g, static_cast<std::uint64_t>(hi - lo) + 1));
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace testing_support {
+namespace TESTING {
 
 // A read stream over a copy of `bytes`, read as the programs read their files
 // (an empty input reads as /dev/null).
@@ -136,4 +136,4 @@ struct InProcess {
   }
 };
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testing_support {
+namespace TESTING {
 
 class Terminal {
  public:
@@ -69,4 +69,4 @@ class Terminal {
   std::string path_;
 };
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace testing_support {
+namespace TESTING {
 
 // The first `lines` lines of `text`, each with its line break.
 inline std::string firstLines(const std::string& text, int lines) {
@@ -52,4 +52,4 @@ inline ::testing::AssertionResult sameLines(
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace testing_support
+}  // namespace TESTING

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Plane geometry on double coordinates (x to the right, y up).
+// CG: points, segments, their products in extended precision, the intersection test.
+// Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
+//
+// On double coordinates, x to the right, y up.
 //
 // CG::Po {x, y}         a point or a vector.    CG::Seg {p1, p2}  a closed segment.
 // k * p                 (k*p.x, k*p.y); the scalar stands on the left only.
@@ -20,9 +23,10 @@
 //   the 64-bit significand: integer coordinates below 2^30 decide exactly.
 //     ((0,0),(2,0)) vs ((1,0),(1,5)) -> true (T-junction)
 //     ((0,0),(2,0)) vs ((1,1e-10),(1,5)) -> false (boxes apart by 1e-10)
-// Constant time; no allocation.
-//
-// Checked by tests/toolkit/cg_test.cpp and fuzz/cg_fuzz.cpp.
+// Constant time; no allocation. Exact in the floating-point state every platform
+// starts in (round to nearest, no flush-to-zero, x87 at 64 bits): see
+// toolkit/extended.hpp for a program whose start-up code changes it. A long
+// double argument is rounded once to 64 bits, never through a double.
 #pragma once
 
 #include "toolkit/exactness.hpp"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// x87 extended precision, native where the platform has it, in software elsewhere.
+// x87 extended precision: EXT::Real, native where the platform has it, else EXT::Float80.
+// Checked by tests/toolkit/extended_test.cpp (against x87) and extended_check.cpp (replayed).
 //
 // EXT::Float80    the x87 80-bit format computed with 64/128-bit integers: a 64-bit
 //                 significand with an explicit integer bit, a 15-bit exponent (bias
@@ -11,7 +12,9 @@
 //                 SOLVERS_SOFT_EXTENDED takes Float80 everywhere.
 //
 // Both are used the same way, so one source serves both:
-//   EXT::Real(x)               exact, from any integer up to 64 bits or a double
+//   EXT::Real(x)               exact, from any integer up to 64 bits or a double;
+//                              from a long double rounded once to 64 bits, as x87
+//                              holds it (exact where long double is x87 or double)
 //   + - * / and unary -        each result rounded once to the 64-bit significand
 //   == != < <= > >=            false when either side is NaN (!= true)
 //   static_cast<double>(v)     round to nearest even, double denormals, overflow to inf
@@ -34,10 +37,25 @@
 // invalid operand: arithmetic gives the default NaN, even beside a NaN, comparisons
 // are unordered, and it rounds to the default double NaN.
 //
-// Cost: a few integer operations per + - *, one 128-by-64-bit division per /. The
-// 128-bit steps are the primitives of EXT::wide: the compiler's 128-bit integer
-// where it has one (divq on x86-64), else 64-bit words (32-bit arm, i686);
-// defining SOLVERS_PORTABLE_WIDE takes the words everywhere.
+// The floating-point state: where EXT::Real is long double its operations are
+// x87's own, so they are these answers only with the x87 precision control at
+// 64 bits and rounding to nearest (the state every x86 system starts in);
+// the doubles everywhere need round to nearest and no flush-to-zero or
+// denormals-are-zero. A program linked with start-up code that changes that
+// (-mpc32, -mpc64, -ffast-math or -Ofast at link time) sets it back before
+// computing; nothing here can (toolkit/exactness.hpp).
+//
+// One rounding over an unpacked form: EXT::Unpacked is a value taken apart
+// (sign, biased exponent, 64-bit significand), EXT::Unrounded one with what
+// lies below its last place; roundsUp is the one rule of rounding (to nearest
+// even, at any place); Float80::roundPack is the one step from a result to its
+// encoding, which every operation and conversion ends in, and EXT::toDouble the
+// one rounding to double. EXT::normal offers + and * of normal operands in the
+// unpacked form without a branch, for chains that are checked once and redone
+// in Float80 where a step left that domain (conic/fast.hpp).
+//
+// Cost: a few integer operations per + - *, one 128-by-64-bit division per /,
+// the 128-bit steps being toolkit/wide.hpp's.
 // Tested bit for bit against x87 (tests/toolkit/extended_test.cpp), its 128-bit
 // steps against __int128 in both forms (tests/toolkit/wide_steps_test.cpp), and
 // replayed on other platforms from recorded x87 results (tests/toolkit/extended_check.cpp).
@@ -50,6 +68,7 @@
 #include <type_traits>
 
 #include "toolkit/exactness.hpp"
+#include "toolkit/wide.hpp"
 
 // clang's precise model over this header's code, whatever the command line
 // (see exactness.hpp), and no contraction.
@@ -58,126 +77,129 @@
 #pragma clang fp contract(off)
 #endif
 
-// The compiler's 128-bit integer where it has one, else pairs of 64-bit words.
-// SOLVERS_PORTABLE_WIDE takes the words everywhere, so that x86 tests them
-// against x87.
-#if defined(__SIZEOF_INT128__) && !defined(SOLVERS_PORTABLE_WIDE)
-#define EXT_WIDE_INT128 1
-#else
-#define EXT_WIDE_INT128 0
-#endif
-
 namespace EXT {
 
-// The word-level steps Float80's operations are built from.
-namespace wide {
+// The format: a 15-bit exponent field biased by kBias (kMaxExp for infinities
+// and NaNs) and a 64-bit significand whose top bit is the integer bit. A
+// double's exponent is biased by kDoubleBias.
+inline constexpr int kBias = 16383;
+inline constexpr int kMaxExp = 0x7FFF;
+inline constexpr int kDoubleBias = 1023;
+inline constexpr std::uint64_t kIntBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 
-struct U128 {
-  std::uint64_t hi = 0, lo = 0;
+// A value taken apart: (-1)^sign sig 2^(exp - kBias - 63), normal when sig's
+// top bit is set.
+struct Unpacked {
+  std::uint64_t sig;
+  int exp;
+  unsigned sign;  // 0 or 1
 };
 
-#if EXT_WIDE_INT128
-__extension__ using u128 = unsigned __int128;
-constexpr u128 join(U128 x) { return (static_cast<u128>(x.hi) << 64) | x.lo; }
-constexpr U128 split(u128 x) {
-  return {static_cast<std::uint64_t>(x >> 64), static_cast<std::uint64_t>(x)};
-}
-#endif
-
-// a * b, exact.
-constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
-#if EXT_WIDE_INT128
-  return split(static_cast<u128>(a) * b);
-#else
-  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  // Three 32-bit terms and a carry of at most 2: no overflow.
-  const std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
-#endif
-}
-
-struct QuotRem {
-  std::uint64_t q = 0, r = 0;
+// A result before its rounding: x's significand and what lies below it, a
+// word whose top bit is the half of x's last place, the others sticky.
+struct Unrounded {
+  Unpacked x;
+  std::uint64_t rest;
 };
 
-// (hi:lo) / d and its remainder, for a quotient below 2^64 (hi < d).
-constexpr QuotRem div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
-#if EXT_WIDE_INT128 && defined(__x86_64__)
-  if (!std::is_constant_evaluated()) {  // one divq instead of the library's 128-bit division
-    __asm__("divq %[d]" : "+a"(lo), "+d"(hi) : [d] "r"(d) : "cc");
-    return {lo, hi};
-  }
-#endif
-#if EXT_WIDE_INT128
-  const u128 num = join({hi, lo});
-  const auto q = static_cast<std::uint64_t>(num / d);
-  return {q, static_cast<std::uint64_t>(num - static_cast<u128>(q) * d)};
-#else
-  // Long division in 32-bit digits: the divisor normalised, then two digits,
-  // each estimated from the top digit of the divisor and corrected at most twice.
-  const int s = std::countl_zero(d);
-  d <<= s;
-  if (s != 0) {
-    hi = (hi << s) | (lo >> (64 - s));
-    lo <<= s;
-  }
-  const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
-  const std::uint64_t n1 = lo >> 32, n0 = lo & 0xFFFFFFFFu;
-  std::uint64_t q1 = hi / d1, rem = hi - q1 * d1;
-  while ((q1 >> 32) != 0 || q1 * d0 > ((rem << 32) | n1)) {
-    --q1;
-    rem += d1;
-    if ((rem >> 32) != 0) break;
-  }
-  const std::uint64_t mid = (hi << 32) + n1 - q1 * d;  // below d: exact modulo 2^64
-  std::uint64_t q0 = mid / d1;
-  rem = mid - q0 * d1;
-  while ((q0 >> 32) != 0 || q0 * d0 > ((rem << 32) | n0)) {
-    --q0;
-    rem += d1;
-    if ((rem >> 32) != 0) break;
-  }
-  return {(q1 << 32) | q0, ((mid << 32) + n0 - q0 * d) >> s};
-#endif
+// Round to nearest even, the rule of every rounding here: 1 when sig goes up,
+// rest being what lies below its last place and half where a tie stands (at
+// it, up when sig is odd). By default rest is a word as in Unrounded.
+constexpr std::uint64_t roundsUp(std::uint64_t sig, std::uint64_t rest,
+                                 std::uint64_t half = kIntBit) {
+  return static_cast<std::uint64_t>(rest > half - (sig & 1));
 }
 
-constexpr int countlZero(U128 x) {
-  return x.hi != 0 ? std::countl_zero(x.hi) : 64 + std::countl_zero(x.lo);
+// What a remainder r < d of a division by d says of the bits below the
+// quotient, as a rest word: 0, under a half, a half, over a half.
+constexpr std::uint64_t restOf(std::uint64_t r, std::uint64_t d) {
+  const std::uint64_t other = d - r;
+  return (static_cast<std::uint64_t>(r >= other) << 63) |
+         static_cast<std::uint64_t>((r != other) & (r != 0));
 }
 
-// x << n, 0 <= n < 128.
-constexpr U128 shiftLeft(U128 x, int n) {
-  if (n == 0) return x;
-  if (n >= 64) return {x.lo << (n - 64), 0};
-  return {(x.hi << n) | (x.lo >> (64 - n)), x.lo << n};
+// A normal double, exactly (Float80(d) takes any).
+constexpr Unpacked widenNormal(double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return {kIntBit | (bits << 11), static_cast<int>((bits >> 52) & 0x7FF) - kDoubleBias + kBias,
+          static_cast<unsigned>(bits >> 63)};
 }
 
-// x >> n with every bit shifted out or-ed into the last place (sticky).
-constexpr U128 shiftRightJam(U128 x, int n) {
-  if (n <= 0) return x;
-  if (n >= 128) return {0, (x.hi | x.lo) != 0 ? 1u : 0u};
-  if (n >= 64) {
-    const std::uint64_t below = n == 64 ? x.lo : (x.hi << (128 - n)) | x.lo;
-    return {0, (n == 64 ? x.hi : x.hi >> (n - 64)) | (below != 0 ? 1u : 0u)};
-  }
-  return {x.hi >> n, (x.hi << (64 - n)) | (x.lo >> n) | ((x.lo << (64 - n)) != 0 ? 1u : 0u)};
+// A double from its sign bit, exponent field and kept significand bits (a bit
+// at 2^52 adds one to the field), plus the rounding's increment up: a carry
+// runs into the exponent field by itself, up to infinity.
+constexpr double packDouble(std::uint64_t sign, std::uint64_t field, std::uint64_t keep,
+                            std::uint64_t up) {
+  return std::bit_cast<double>(sign | ((field << 52) + (keep + up)));
 }
 
-constexpr U128 add(U128 a, U128 b) {
-  const std::uint64_t lo = a.lo + b.lo;
-  return {a.hi + b.hi + (lo < a.lo ? 1u : 0u), lo};
+// Whether x, normalised, rounds to a normal double or up to infinity:
+// toDouble's inline case.
+constexpr bool doubleNormal(Unpacked x) {
+  return static_cast<unsigned>(x.exp - (kBias - kDoubleBias) - 1) < 0x7FEu && (x.sig >> 63) != 0;
 }
 
-constexpr U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo}; }
+// The double nearest x where doubleNormal(x), and how far it lies from x:
+// value - x = error 2^(x.exp - kBias - 63), |error| <= 2^10.
+struct NearestDouble {
+  double value;
+  std::int64_t error;
+};
 
-}  // namespace wide
+constexpr NearestDouble nearestDouble(Unpacked x) {
+  // 53 bits kept, rounded on the 11 below.
+  const std::uint64_t keep = x.sig >> 11, low = x.sig & 0x7FF, up = roundsUp(keep, low, 0x400);
+  return {packDouble(static_cast<std::uint64_t>(x.sign) << 63,
+                     static_cast<std::uint64_t>(x.exp - (kBias - kDoubleBias) - 1), keep, up),
+          static_cast<std::int64_t>(up << 11) - static_cast<std::int64_t>(low)};
+}
+
+// Zeros, unnormalised significands and results outside the double's normal range.
+[[gnu::noinline]] constexpr double toDoubleOutside(Unpacked x) {
+  const std::uint64_t sign = static_cast<std::uint64_t>(x.sign) << 63;
+  if (x.sig == 0) return std::bit_cast<double>(sign);
+  const int lz = std::countl_zero(x.sig);
+  const int de = x.exp - lz - (kBias - kDoubleBias);  // the double's biased exponent
+  if (de >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+  // Below the normal range, in units of 2^-1074: reaching 2^52 makes the least
+  // normal by itself.
+  const wide::U128 kept = wide::shiftRightJam({x.sig << lz, 0}, de >= 1 ? 11 : 12 - de);
+  return packDouble(sign, static_cast<std::uint64_t>(de >= 1 ? de - 1 : 0), kept.hi,
+                    roundsUp(kept.hi, kept.lo));
+}
+
+// The double nearest a finite x, the one rounding to double: to nearest even,
+// double denormals, overflow to infinity. An unnormalised sig counts from
+// exp (at least 1: a denormal's).
+constexpr double toDouble(Unpacked x) {
+  if (doubleNormal(x)) return nearestDouble(x).value;
+  return toDoubleOutside(x);
+}
+
+namespace normal {
+
+// a * b of normal values, normalised, before its rounding; the exponent may
+// leave the normal range, for the caller to know it cannot or to check.
+constexpr Unrounded product(Unpacked a, Unpacked b) {
+  const wide::U128 p = wide::mul64(a.sig, b.sig);  // top bit at 127 or 126
+  const auto top = static_cast<unsigned>(p.hi >> 63);
+  const unsigned up = top ^ 1;  // one place up when the top bit is clear
+  return {{(p.hi << up) | ((p.lo >> 63) & up), a.exp + b.exp - kBias + static_cast<int>(top),
+           a.sign ^ b.sign},
+          p.lo << up};
+}
+
+}  // namespace normal
 
 class Float80 {
  public:
   constexpr Float80() = default;
   // Exact: every double and every integer of up to 64 bits is a Float80.
   constexpr Float80(double d) { *this = fromDouble(d); }  // NOLINT: widening, as a double would
+  // A long double rounded once to the 64-bit significand (exact where it is
+  // x87 or double), never through a double first.
+  Float80(long double v);  // NOLINT: as x87 holds it
   template <std::integral I>
   constexpr Float80(I i) {  // NOLINT
     if constexpr (std::is_signed_v<I>) {
@@ -186,7 +208,7 @@ class Float80 {
           v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
       *this = fromMagnitude(v < 0, mag);
     } else {
-      *this = fromMagnitude(false, static_cast<std::uint64_t>(i));
+      *this = fromMagnitude(0, static_cast<std::uint64_t>(i));
     }
   }
 
@@ -201,7 +223,20 @@ class Float80 {
   constexpr std::uint64_t significand() const { return m_; }
   constexpr std::uint16_t signExp() const { return se_; }
 
-  constexpr explicit operator double() const;
+  // The fields as they stand, the exponent field as exp (0 for zeros and
+  // denormals); and back, exactly: a normal (exp 1 to kMaxExp - 1, sig's top
+  // bit set), a zero or denormal (exp 0), an infinity or NaN (exp kMaxExp).
+  constexpr Unpacked unpack() const { return {m_, se_ & 0x7FFF, static_cast<unsigned>(se_ >> 15)}; }
+  static constexpr Float80 pack(Unpacked x) {
+    return fromBits(static_cast<std::uint16_t>((x.sign << 15) | static_cast<unsigned>(x.exp)),
+                    x.sig);
+  }
+
+  constexpr explicit operator double() const {
+    const Unpacked x = unpack();
+    if (doubleNormal(x)) return toDouble(x);
+    return toDoubleSlow();
+  }
 
   constexpr Float80 operator-() const {
     return fromBits(static_cast<std::uint16_t>(se_ ^ 0x8000u), m_);
@@ -230,87 +265,87 @@ class Float80 {
   // != is the negation of ==: true with a NaN.
 
  private:
-  static constexpr int kBias = 16383;
-  static constexpr std::uint16_t kMaxExp = 0x7FFF;
-  static constexpr std::uint64_t kInt = std::uint64_t{1} << 63;  // the integer bit
-  static constexpr std::uint64_t kQuiet = std::uint64_t{1} << 62;
-
   std::uint64_t m_ = 0;
   std::uint16_t se_ = 0;
 
-  // Every value the inline conversion leaves: NaNs, infinities, zeros,
-  // denormals, values out of the double's normal range, and unsupported encodings.
+  // NaNs, infinities, unsupported encodings, and the finite values the inline
+  // conversion leaves to toDouble's outside path.
   [[gnu::noinline]] constexpr double toDoubleSlow() const {
-    const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
+    const std::uint64_t s = static_cast<std::uint64_t>(sign()) << 63;
     if (unsupported(*this))
       return std::bit_cast<double>(std::uint64_t{0xFFF8} << 48);  // default NaN
     if (exp() == kMaxExp) {
-      if (isInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-      return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
+      if (isInf()) return std::bit_cast<double>(s | (std::uint64_t{0x7FF} << 52));
+      return std::bit_cast<double>(s | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
                                    ((m_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
     }
-    if (m_ == 0) return std::bit_cast<double>(sign);
-    int e = effExp(*this);
-    const int lz = std::countl_zero(m_);
-    std::uint64_t m = m_ << lz;
-    e -= lz;
-    // value = m * 2^(e - kBias - 63); the double's biased exponent for m's top bit:
-    int de = e - kBias + 1023;
-    std::uint64_t bits = 0;
-    if (de >= 1) {
-      // Keep 53 bits, round on the 11 below; a carry into the exponent field
-      // (up to infinity) comes out of the addition by itself.
-      std::uint64_t keep = m >> 11;
-      const std::uint64_t low = m & 0x7FF;
-      if (low > 0x400 || (low == 0x400 && (keep & 1) != 0)) ++keep;
-      if (de >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-      bits = (static_cast<std::uint64_t>(de - 1) << 52) + keep;
-    } else {
-      // A double denormal: the value in units of 2^-1074 is m >> (11 + 1 - de).
-      const int shift = 12 - de;
-      if (shift >= 66) return std::bit_cast<double>(sign);  // below half the least denormal
-      const wide::U128 units = wide::shiftRightJam({m, 0}, shift);
-      std::uint64_t keep = units.hi;
-      if (units.lo > kInt || (units.lo == kInt && (keep & 1) != 0)) ++keep;
-      bits = keep;  // reaching 2^52 makes the least normal double by itself
-    }
-    return std::bit_cast<double>(sign | bits);
+    return toDouble({m_, effExp(*this), sign()});
   }
 
   constexpr bool neg() const { return (se_ & 0x8000u) != 0; }
+  constexpr unsigned sign() const { return static_cast<unsigned>(se_ >> 15); }
   constexpr int exp() const { return se_ & 0x7FFF; }
   constexpr bool isNaN() const { return exp() == kMaxExp && (m_ << 1) != 0; }
   constexpr bool isInf() const { return exp() == kMaxExp && (m_ << 1) == 0; }
   // A NaN or an unsupported encoding: compares unordered.
   static constexpr bool unordered(Float80 x) {
-    return x.exp() == kMaxExp ? x.m_ != kInt : x.exp() != 0 && (x.m_ >> 63) == 0;
+    return x.exp() == kMaxExp ? x.m_ != kIntBit : x.exp() != 0 && (x.m_ >> 63) == 0;
   }
 
-  static constexpr Float80 pack(bool neg, int exp, std::uint64_t m) {
-    return fromBits(static_cast<std::uint16_t>((neg ? 0x8000u : 0u) | static_cast<unsigned>(exp)),
-                    m);
-  }
-  static constexpr Float80 inf(bool neg) { return pack(neg, kMaxExp, kInt); }
-  static constexpr Float80 defaultNaN() { return pack(true, kMaxExp, kInt | kQuiet); }
+  static constexpr Float80 zero(unsigned sign) { return pack({0, 0, sign}); }
+  static constexpr Float80 inf(unsigned sign) { return pack({kIntBit, kMaxExp, sign}); }
+  static constexpr Float80 defaultNaN() { return pack({kIntBit | kQuietBit, kMaxExp, 1}); }
 
-  static constexpr Float80 fromMagnitude(bool neg, std::uint64_t mag) {
+  // The one step from a result to its encoding, every operation's and
+  // conversion's: x rounded by roundsUp(x.sig, rest, half), a carry out
+  // (1.11...1 up to 10.00...0) moving the exponent, infinity past the range.
+  // x.exp is 1 or more; or, when tiny (a result below the normal range), sig
+  // sits at the denormal position, its top bit clear, and the exponent field
+  // stays 0 unless it rounds up to the least normal.
+  static constexpr Float80 roundPack(Unpacked x, std::uint64_t rest, std::uint64_t half = kIntBit,
+                                     bool tiny = false) {
+    const std::uint64_t up = roundsUp(x.sig, rest, half);
+    x.sig += up;
+    if (x.sig == 0) {
+      if (up == 0) return zero(x.sign);  // a tiny result of 0
+      x.sig = kIntBit;
+      ++x.exp;
+    }
+    if (tiny) x.exp = static_cast<int>(x.sig >> 63);
+    if (x.exp >= kMaxExp) return inf(x.sign);
+    return pack(x);
+  }
+
+  // Normalises sig 2^(exp - kBias - 127), shifts a result below the normal
+  // range to the denormal position (so that it is rounded once, there), then
+  // rounds: the significand is the top word, the rest the word below.
+  static constexpr Float80 normRoundPack(unsigned sign, int exp, wide::U128 sig) {
+    if ((sig.hi | sig.lo) == 0) return zero(sign);
+    const int lz = wide::countlZero(sig);
+    sig = wide::shiftLeft(sig, lz);
+    exp -= lz;
+    const bool tiny = exp < 1;
+    if (tiny) sig = wide::shiftRightJam(sig, 1 - exp);
+    return roundPack({sig.hi, exp, sign}, sig.lo, kIntBit, tiny);
+  }
+
+  static constexpr Float80 fromMagnitude(unsigned sign, std::uint64_t mag) {
     if (mag == 0) return Float80{};  // +0, as fild gives for 0
     const int lz = std::countl_zero(mag);
-    return pack(neg, kBias + 63 - lz, mag << lz);
+    return roundPack({mag << lz, kBias + 63 - lz, sign}, 0);
   }
 
   static constexpr Float80 fromDouble(double d) {
     const auto bits = std::bit_cast<std::uint64_t>(d);
-    const bool neg = (bits >> 63) != 0;
-    const int e = static_cast<int>((bits >> 52) & 0x7FF);
+    const auto sign = static_cast<unsigned>(bits >> 63);
+    const auto e = static_cast<unsigned>((bits >> 52) & 0x7FF);
     const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
-    if (e == 0x7FF) return pack(neg, kMaxExp, kInt | (frac << 11) | (frac != 0 ? kQuiet : 0));
-    if (e == 0) {
-      if (frac == 0) return pack(neg, 0, 0);
-      const int lz = std::countl_zero(frac);  // 12 or more
-      return pack(neg, kBias - 1023 - 52 + 63 - lz + 1, frac << lz);
-    }
-    return pack(neg, e - 1023 + kBias, kInt | (frac << 11));
+    if (e - 1u < 0x7FEu) return roundPack(widenNormal(d), 0);
+    if (e == 0x7FF)
+      return pack({kIntBit | (frac << 11) | (frac != 0 ? kQuietBit : 0), kMaxExp, sign});
+    if (frac == 0) return zero(sign);
+    const int lz = std::countl_zero(frac);  // 12 or more: a double denormal, normal here
+    return roundPack({frac << lz, kBias - kDoubleBias - 52 + 64 - lz, sign}, 0);
   }
 
   // The exponent field of x taken as a value: denormals and zeros count as 1.
@@ -326,57 +361,23 @@ class Float80 {
   }
   // Finite, not zero, and in the encoding x87 gives it: returned as it stands by x + 0.
   static constexpr bool canonicalNonzero(unsigned e, std::uint64_t m) {
-    return e - 1u < 0x7FFEu ? (m >> 63) != 0 : e == 0 && m - 1u < kInt - 1u;
+    return e - 1u < 0x7FFEu ? (m >> 63) != 0 : e == 0 && m - 1u < kIntBit - 1u;
+  }
+  // Both normal and finite: the inline paths' operands.
+  static constexpr bool bothNormal(unsigned ea, std::uint64_t ma, unsigned eb, std::uint64_t mb) {
+    return ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((ma & mb) >> 63) != 0;
   }
 
   // x87's choice between NaN operands; at least one of a, b is a NaN.
   static constexpr Float80 propagate(Float80 a, Float80 b) {
     const bool an = a.isNaN(), bn = b.isNaN();
-    const Float80 qa = fromBits(a.se_, a.m_ | kQuiet), qb = fromBits(b.se_, b.m_ | kQuiet);
+    const Float80 qa = fromBits(a.se_, a.m_ | kQuietBit), qb = fromBits(b.se_, b.m_ | kQuietBit);
     if (!bn) return qa;
     if (!an) return qb;
-    const bool aq = (a.m_ & kQuiet) != 0, bq = (b.m_ & kQuiet) != 0;
+    const bool aq = (a.m_ & kQuietBit) != 0, bq = (b.m_ & kQuietBit) != 0;
     if (aq != bq) return aq ? qa : qb;
     if (qa.m_ != qb.m_) return qa.m_ > qb.m_ ? qa : qb;
     return a.neg() ? qb : qa;
-  }
-
-  // Round to nearest even: 1 when sig goes up, given the bits below it
-  // (rest: the rounding bit at its top, the others sticky).
-  static constexpr std::uint64_t roundsUp(std::uint64_t sig, std::uint64_t rest) {
-    return static_cast<std::uint64_t>((rest > kInt) | ((rest == kInt) & ((sig & 1) != 0)));
-  }
-
-  // The one rounding-and-packing step of every operation. sig is the result's
-  // significand with its integer bit and exp its biased exponent, 1 or more;
-  // or, when tiny (a result below the normal range), sig is aligned to the
-  // denormal position, integer bit clear. up (0 or 1) is the rounding
-  // increment. Overflows to infinity.
-  static constexpr Float80 roundPack(bool neg, int exp, std::uint64_t sig, std::uint64_t up,
-                                     bool tiny = false) {
-    sig += up;
-    if (sig == 0) {
-      if (up == 0) return pack(neg, 0, 0);  // a tiny result of 0
-      sig = kInt;                           // carried out: 1.111...1 rounded up to 10.000...0
-      ++exp;
-    }
-    // A denormal has the exponent field 0, unless it rounded up to the least normal.
-    if (tiny) exp = static_cast<int>(sig >> 63);
-    if (exp >= kMaxExp) return inf(neg);
-    return pack(neg, exp, sig);
-  }
-
-  // Normalises sig * 2^(exp - kBias - 127), shifts a result below the normal
-  // range to the denormal position (so that it is rounded once, there), then
-  // rounds: the significand is the top word, the rest the word below.
-  static constexpr Float80 normRoundPack(bool neg, int exp, wide::U128 sig) {
-    if ((sig.hi | sig.lo) == 0) return pack(neg, 0, 0);
-    const int lz = wide::countlZero(sig);
-    sig = wide::shiftLeft(sig, lz);
-    exp -= lz;
-    const bool tiny = exp < 1;
-    if (tiny) sig = wide::shiftRightJam(sig, 1 - exp);
-    return roundPack(neg, exp, sig.hi, roundsUp(sig.hi, sig.lo), tiny);
   }
 
   // The common cases inline, in 64-bit words: both normal and finite, the
@@ -386,7 +387,7 @@ class Float80 {
   static constexpr Float80 add(Float80 a, Float80 b, bool subtract) {
     const auto seb = static_cast<std::uint16_t>(b.se_ ^ (subtract ? 0x8000u : 0u));
     const unsigned ea = a.se_ & 0x7FFFu, eb = seb & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
+    if (bothNormal(ea, a.m_, eb, b.m_)) {
       // Which is larger is data too: selected by masks.
       const bool aBig = (ea > eb) | ((ea == eb) & (a.m_ >= b.m_));
       const std::uint64_t big = 0 - static_cast<std::uint64_t>(aBig);
@@ -395,7 +396,7 @@ class Float80 {
                      diff = eBig - (ea ^ eb ^ eBig);
       if (diff < 64) {
         int exp = static_cast<int>(eBig);
-        const bool neg = ((seb ^ ((a.se_ ^ seb) & static_cast<unsigned>(big))) & 0x8000u) != 0;
+        const unsigned sign = (seb ^ ((a.se_ ^ seb) & static_cast<unsigned>(big))) >> 15;
         // The smaller significand aligned: whole units of the larger one's last
         // place, and the bits shifted out, at the top of a word.
         const std::uint64_t small = mSmall >> diff;
@@ -425,7 +426,7 @@ class Float80 {
           exp -= lz;
           if (exp < 1) return addSlow(a, b, subtract);
         }
-        return roundPack(neg, exp, hi, roundsUp(hi, rest));
+        return roundPack({hi, exp, sign}, rest);
       }
       // Below a quarter of the larger one's last place, even where the
       // larger one is a power of two and a difference falls a binade.
@@ -457,60 +458,49 @@ class Float80 {
     // |a| >= |b|. Significands sit one bit below the top, leaving room for a carry.
     const wide::U128 ma = {a.m_ >> 1, a.m_ << 63};
     const wide::U128 mb = wide::shiftRightJam({b.m_ >> 1, b.m_ << 63}, ea - eb);
-    if (a.neg() == b.neg()) return normRoundPack(a.neg(), ea + 1, wide::add(ma, mb));
-    if (ma.hi == mb.hi && ma.lo == mb.lo) return pack(false, 0, 0);  // x - x is +0 to nearest
-    return normRoundPack(a.neg(), ea + 1, wide::sub(ma, mb));
+    if (a.neg() == b.neg()) return normRoundPack(a.sign(), ea + 1, wide::add(ma, mb));
+    if (ma.hi == mb.hi && ma.lo == mb.lo) return Float80{};  // x - x is +0 to nearest
+    return normRoundPack(a.sign(), ea + 1, wide::sub(ma, mb));
   }
 
   // Inline when both are normal and finite and the product stays normal.
   static constexpr Float80 mul(Float80 a, Float80 b) {
     const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
-      const wide::U128 p = wide::mul64(a.m_, b.m_);  // top bit at 127 or 126
-      const int top = static_cast<int>(p.hi >> 63);
-      const int exp = static_cast<int>(ea + eb) - kBias + top;
-      if (exp >= 1 && exp < kMaxExp) {
-        // Up one place when the top bit is clear, in 64-bit words.
-        const auto shift = static_cast<unsigned>(1 - top);
-        const std::uint64_t hi = (p.hi << shift) | ((p.lo >> 63) & shift);
-        return roundPack(((a.se_ ^ b.se_) & 0x8000u) != 0, exp, hi, roundsUp(hi, p.lo << shift));
-      }
+    if (bothNormal(ea, a.m_, eb, b.m_)) {
+      const Unrounded p = normal::product(a.unpack(), b.unpack());
+      if (p.x.exp >= 1 && p.x.exp < kMaxExp) return roundPack(p.x, p.rest);
     }
     // A zero times anything finite: a signed zero, without the call.
     const bool aZero = (ea | a.m_) == 0 && finite(eb, b.m_),
                bZero = (eb | b.m_) == 0 && finite(ea, a.m_);
-    if (aZero | bZero) return pack(((a.se_ ^ b.se_) & 0x8000u) != 0, 0, 0);
+    if (aZero | bZero) return zero(a.sign() ^ b.sign());
     return mulSlow(a, b);
   }
 
   [[gnu::noinline]] static constexpr Float80 mulSlow(Float80 a, Float80 b) {
     if (unsupported(a) || unsupported(b)) return defaultNaN();
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
-    const bool neg = a.neg() != b.neg();
+    const unsigned sign = a.sign() ^ b.sign();
     if (a.exp() == kMaxExp || b.exp() == kMaxExp) {
       if (a.m_ == 0 || b.m_ == 0) return defaultNaN();  // inf * 0
-      return inf(neg);
+      return inf(sign);
     }
-    if (a.m_ == 0 || b.m_ == 0) return pack(neg, 0, 0);
-    return normRoundPack(neg, effExp(a) + effExp(b) - kBias + 1, wide::mul64(a.m_, b.m_));
+    if (a.m_ == 0 || b.m_ == 0) return zero(sign);
+    return normRoundPack(sign, effExp(a) + effExp(b) - kBias + 1, wide::mul64(a.m_, b.m_));
   }
 
   // Inline when both are normal and finite and the quotient stays normal: the
   // significands are normalised already, so one division and one rounding step.
   static constexpr Float80 div(Float80 a, Float80 b) {
     const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
+    if (bothNormal(ea, a.m_, eb, b.m_)) {
       const std::uint64_t below = a.m_ < b.m_;
       const int exp = static_cast<int>(ea) - static_cast<int>(eb) + kBias - static_cast<int>(below);
       if (exp >= 1 && exp < kMaxExp) {
         // a.m_ 2^(63 + below) / b.m_: a quotient with its top bit set.
         const wide::QuotRem d = wide::div128(a.m_ >> (1 - below), (a.m_ << 63) & (below - 1), b.m_);
-        // Up when the remainder is above half the divisor, or a half and q odd
-        // (r < b.m_, so b.m_ - r does not wrap; r == 0 is below).
-        const std::uint64_t other = b.m_ - d.r;
-        const auto up =
-            static_cast<std::uint64_t>((d.r > other) | ((d.r == other) & ((d.q & 1) != 0)));
-        return roundPack(((a.se_ ^ b.se_) & 0x8000u) != 0, exp, d.q, up);
+        // The remainder against what is left of the divisor: equal at a half.
+        return roundPack({d.q, exp, a.sign() ^ b.sign()}, d.r, b.m_ - d.r);
       }
     }
     return divSlow(a, b);
@@ -519,11 +509,11 @@ class Float80 {
   [[gnu::noinline]] static constexpr Float80 divSlow(Float80 a, Float80 b) {
     if (unsupported(a) || unsupported(b)) return defaultNaN();
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
-    const bool neg = a.neg() != b.neg();
-    if (a.exp() == kMaxExp) return b.exp() == kMaxExp ? defaultNaN() : inf(neg);
-    if (b.exp() == kMaxExp) return pack(neg, 0, 0);
-    if (b.m_ == 0) return a.m_ == 0 ? defaultNaN() : inf(neg);  // x / 0 with the trap masked
-    if (a.m_ == 0) return pack(neg, 0, 0);
+    const unsigned sign = a.sign() ^ b.sign();
+    if (a.exp() == kMaxExp) return b.exp() == kMaxExp ? defaultNaN() : inf(sign);
+    if (b.exp() == kMaxExp) return zero(sign);
+    if (b.m_ == 0) return a.m_ == 0 ? defaultNaN() : inf(sign);  // x / 0 with the trap masked
+    if (a.m_ == 0) return zero(sign);
     int ea = effExp(a), eb = effExp(b);
     std::uint64_t ma = a.m_, mb = b.m_;
     const int la = std::countl_zero(ma), lb = std::countl_zero(mb);
@@ -531,8 +521,8 @@ class Float80 {
     mb <<= lb;
     ea -= la;
     eb -= lb;
-    // A 64-bit quotient of the normalised significands, then what the remainder
-    // says of the rest: zero, below a half, a half, above a half.
+    // A 64-bit quotient of the normalised significands, the remainder telling
+    // the rest.
     int exp = ea - eb + kBias;
     wide::U128 num = {ma >> 1, ma << 63};
     if (ma < mb) {
@@ -540,19 +530,13 @@ class Float80 {
       --exp;
     }
     const wide::QuotRem d = wide::div128(num.hi, num.lo, mb);
-    std::uint64_t rest = 0;
-    if (d.r != 0) {
-      // 2r against mb without overflow: r < mb < 2^64.
-      const bool half = d.r == mb - d.r, above = d.r > mb - d.r;
-      rest = half ? kInt : above ? kInt | 1 : 1;
-    }
-    return normRoundPack(neg, exp, {d.q, rest});
+    return normRoundPack(sign, exp, {d.q, restOf(d.r, mb)});
   }
 
   // -1, 0, 1 for less, equal, greater; 2 when unordered. Two normals inline.
   static constexpr int compare(Float80 a, Float80 b) {
     const unsigned ea = a.se_ & 0x7FFFu, eb = b.se_ & 0x7FFFu;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && ((a.m_ & b.m_) >> 63) != 0) {
+    if (bothNormal(ea, a.m_, eb, b.m_)) {
       if (a.neg() != b.neg()) return a.neg() ? -1 : 1;
       if (ea == eb && a.m_ == b.m_) return 0;
       const bool less = ea < eb || (ea == eb && a.m_ < b.m_);
@@ -573,19 +557,43 @@ class Float80 {
   }
 };
 
-constexpr Float80::operator double() const {
-  // A normal value whose double is normal or rounds up to infinity: one shift
-  // and a rounding increment (half to even on the 11 bits dropped); a carry
-  // runs into the exponent field by itself. NaNs, infinities, zeros and
-  // denormals fall outside the exponent range tested.
-  const int de = exp() - kBias + 1023;  // the double's biased exponent
-  if (static_cast<unsigned>(de - 1) < 0x7FEu && (m_ >> 63) != 0) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(neg()) << 63;
-    const std::uint64_t keep = m_ >> 11;
-    const std::uint64_t up = ((m_ & 0x7FF) + 0x3FF + (keep & 1)) >> 11;
-    return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(de - 1) << 52) + keep + up));
-  }
-  return toDoubleSlow();
+inline Float80::Float80(long double v) {
+#if LDBL_MANT_DIG == 53
+  *this = fromDouble(static_cast<double>(v));
+#elif LDBL_MANT_DIG == 106  // double-double: the exact sum of two doubles, rounded once
+  const double hi = static_cast<double>(v), lo = static_cast<double>(v - hi);
+  *this = lo == 0 || hi - hi != 0 ? fromDouble(hi) : Float80(hi) + Float80(lo);
+#elif LDBL_MANT_DIG == 64 || LDBL_MANT_DIG == 113
+  struct Bytes {
+    unsigned char b[sizeof(long double)];
+  };
+  const Bytes bytes = std::bit_cast<Bytes>(v);
+  const bool little = std::endian::native == std::endian::little;
+  const auto word = [&](int at) {  // the 64-bit word at byte `at`, in the machine's order
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+      w |= std::uint64_t{bytes.b[at + i]} << (little ? 8 * i : 56 - 8 * i);
+    return w;
+  };
+#if LDBL_MANT_DIG == 64
+  // x87 itself: the significand, then the sign and exponent.
+  *this = fromBits(static_cast<std::uint16_t>(bytes.b[8] | bytes.b[9] << 8), word(0));
+#else
+  // binary128: the sign, the same 15-bit exponent, 112 fraction bits.
+  const std::uint64_t hi = word(little ? 8 : 0), lo = word(little ? 0 : 8);
+  const bool neg = (hi >> 63) != 0;
+  const int e = static_cast<int>((hi >> 48) & kMaxExp);
+  const std::uint64_t top = ((hi & 0xFFFFFFFFFFFFu) << 15) | (lo >> 49), rest = lo << 15;
+  if (e == kMaxExp)  // a NaN keeps the top of its payload, quieted
+    *this = pack({kIntBit | top | ((top | rest) != 0 ? kQuietBit : 0), kMaxExp, neg});
+  else if (e == 0)  // subnormal: a denormal, rounded in place
+    *this = roundPack({top, 0, neg}, rest, kIntBit, true);
+  else
+    *this = roundPack({kIntBit | top, e, neg}, rest);
+#endif
+#else
+  static_assert(sizeof(long double) == 0, "no conversion from this long double format");
+#endif
 }
 
 #if defined(SOLVERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
@@ -595,6 +603,76 @@ inline constexpr bool kSoftware = true;
 using Real = long double;
 inline constexpr bool kSoftware = false;
 #endif
+
+namespace normal {
+
+// What sends a chain back to Float80, gathered on the way and tested once: an
+// operand that is not a normal double; a significand whose top bit is clear (a
+// sum that cancelled 61 places or more, or a rounding that carried out).
+struct Checks {
+  unsigned special = 0;
+  std::uint64_t tops = ~std::uint64_t{0};
+  constexpr bool failed() const { return special != 0 || (tops >> 63) == 0; }
+};
+
+// x taken apart; marks a zero, denormal, infinity or NaN.
+constexpr Unpacked widen(double x, Checks& k) {
+  const auto e = static_cast<unsigned>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF);
+  k.special |= static_cast<unsigned>(e - 1u >= 0x7FEu);
+  return widenNormal(x);
+}
+
+// r rounded as Float80 rounds, without a branch; a carry out (1.11...1 up to
+// 10.00...0) leaves 0, marked.
+constexpr Unpacked round(Unrounded r, Checks& k) {
+  const std::uint64_t sig = r.x.sig + roundsUp(r.x.sig, r.rest);
+  k.tops &= sig;
+  return {sig, r.x.exp, r.x.sign};
+}
+
+// a + b or a - b over 61 places apart, where the smaller one no longer fits
+// the 128 bits: by the full type, exact at any distance. The result is a
+// normal like the larger one.
+[[gnu::noinline]] constexpr Unpacked farAdd(Unpacked a, Unpacked b, unsigned flip) {
+  const Float80 x = Float80::pack(a), y = Float80::pack(b);
+  return (flip != 0 ? x - y : x + y).unpack();
+}
+
+// a + b, or a - b with flip 1, of normal values, normalised, before its
+// rounding: both placed 2 below the top of 128 bits, then down to the larger
+// exponent (exact up to 61 apart, else farAdd, rounded already), b negated for
+// unlike signs; the sum stays below 2^127 in magnitude, and its sign flips
+// a's. Marks a sum that cancelled 61 places or more (or to 0).
+constexpr Unrounded sum(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
+  const int e = a.exp > b.exp ? a.exp : b.exp;
+  const unsigned ca = static_cast<unsigned>(e - a.exp) + 2,
+                 cb = static_cast<unsigned>(e - b.exp) + 2;
+  if ((ca | cb) > 63) [[unlikely]]
+    return {farAdd(a, b, flip), 0};
+  // c places below 2^128, 64 - c in 1..62 for the c used.
+  const auto placed = [](std::uint64_t m, unsigned c) -> wide::U128 {
+    return {m >> c, m << ((64 - c) & 63)};
+  };
+  const wide::U128 s = wide::add(placed(a.sig, ca & 63),
+                                 wide::negateIf(placed(b.sig, cb & 63), a.sign ^ b.sign ^ flip));
+  const auto neg = static_cast<unsigned>(s.hi >> 63);
+  const wide::U128 mag = wide::negateIf(s, neg);
+  // With 61 places or more cancelled (or none left) the top bit stays clear.
+  const auto msb = static_cast<unsigned>(std::bit_width(mag.hi | 1)) - 1;
+  const unsigned lz = 63 - msb;
+  const std::uint64_t top = (mag.hi << lz) | ((mag.lo >> 1) >> msb);
+  k.tops &= top;
+  return {{top, e + 2 - static_cast<int>(lz), a.sign ^ neg}, mag.lo << lz};
+}
+
+// The chain's steps, rounded. Each add inline where it is used: a chain of them
+// as calls runs about a sixth slower.
+constexpr Unpacked mul(Unpacked a, Unpacked b, Checks& k) { return round(product(a, b), k); }
+[[gnu::always_inline]] constexpr Unpacked add(Unpacked a, Unpacked b, unsigned flip, Checks& k) {
+  return round(sum(a, b, flip, k), k);
+}
+
+}  // namespace normal
 
 }  // namespace EXT
 

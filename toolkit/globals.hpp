@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Toolkit globals and random helpers.
+// The toolkit's globals and random helpers: MT, CLOCK, BIGNUM and RNG.
+// Checked by tests/toolkit/globals_test.cpp (no fuzz target: nothing is read).
 //
 // MT::n                       32-bit int; declared here, defined by each program
 //                             that carries it, with that program's starting value.
@@ -13,8 +14,6 @@
 // RNG call consumes exactly one draw of the program's one rand() sequence and
 // nothing seeds it, so a run repeats the unseeded sequence (that of srand(1)).
 // Everything here is inline: a program that uses none of it carries none of it.
-//
-// Checked by tests/toolkit/globals_test.cpp (no fuzz target: nothing is read).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Byte-level reader of unsigned decimal numbers.
+// readInt: the byte-level reader of unsigned decimal numbers.
+// Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 //
 // readInt(x) skips every byte that, taken as a signed 8-bit value, is below
 // '0' (controls, blank, punctuation such as '-' and '+', and bytes 128..255),
@@ -20,8 +21,6 @@
 //
 // Cost per byte: one unlocked getc (toolkit/stdio_fast.hpp), one comparison, at most one
 // multiply-add.
-//
-// Checked by tests/toolkit/reader_test.cpp and fuzz/reader_fuzz.cpp.
 #pragma once
 
 #include <cstdint>
@@ -30,31 +29,30 @@
 
 #include "toolkit/stdio_fast.hpp"
 
-namespace toolkit_detail {
+namespace IO::detail {
 
 template <class Int>
 inline bool readIntImpl(Int& x, std::FILE* in) {
   using U = std::make_unsigned_t<Int>;
-  int c = toolkit_io::getByte(in);
+  int c = IO::getByte(in);
   // EOF (-1) is below '0' too, so it costs nothing until a byte is skipped.
   while (static_cast<signed char>(c) < '0') {
     if (c == EOF) return false;
-    c = toolkit_io::getByte(in);
+    c = IO::getByte(in);
   }
   U v = static_cast<U>(c - '0');
-  for (c = toolkit_io::getByte(in); static_cast<unsigned>(c - '0') < 10u;
-       c = toolkit_io::getByte(in))
+  for (c = IO::getByte(in); static_cast<unsigned>(c - '0') < 10u; c = IO::getByte(in))
     v = static_cast<U>(v * 10u + static_cast<U>(c - '0'));
   x = static_cast<Int>(v);  // modular since C++20
   return true;
 }
 
-}  // namespace toolkit_detail
+}  // namespace IO::detail
 
 inline bool readInt(std::int32_t& x, std::FILE* in = stdin) {
-  return toolkit_detail::readIntImpl(x, in);
+  return IO::detail::readIntImpl(x, in);
 }
 
 inline bool readInt(std::int64_t& x, std::FILE* in = stdin) {
-  return toolkit_detail::readIntImpl(x, in);
+  return IO::detail::readIntImpl(x, in);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// String matching over 8-bit characters: prefix-function and Z-function
-// matchers and palindrome radii. Characters compare by equality only; no
+// SL: string matching (KMP, Z) and palindrome radii (Manacher) over 8-bit characters.
+// Checked by tests/toolkit/sl_test.cpp and fuzz/sl_fuzz.cpp.
+//
+// Characters compare by equality only; no
 // routine reads a text or pattern at or beyond its length, and none allocates:
 // tables come from the caller, Manacher works in its own static buffer ss.
 //
@@ -32,8 +34,6 @@
 // nowhere else: such a text gets the radii it would get with those bytes
 // replaced by letters it lacks. A negative len touches nothing. Manacher is
 // not re-entrant (one ss).
-//
-// Checked by tests/toolkit/sl_test.cpp and fuzz/sl_fuzz.cpp.
 #pragma once
 
 #include <cstring>

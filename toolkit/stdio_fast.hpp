@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The stream calls whose fast or binary form differs between C libraries.
+// IO: the stream calls whose fast or binary form differs between C libraries.
+// Checked by tests/toolkit/reader_test.cpp and, under Wine, scripts/platform-check.
 //
 // getByte and failed are getc and ferror without taking the stream's lock
 // (the programs are single-threaded): getc_unlocked and ferror_unlocked
@@ -8,7 +9,6 @@
 // a no-op where text and binary streams are the same, and on Windows no
 // CR added before each LF written, nor input ended at a 0x1A byte.
 //
-// Checked by tests/toolkit/reader_test.cpp and the platform check
 // (scripts/platform-check) under Wine.
 #pragma once
 
@@ -19,7 +19,7 @@
 #include <io.h>
 #endif
 
-namespace toolkit_io {
+namespace IO {
 
 inline int getByte(std::FILE* in) {
 #if defined(_WIN32)
@@ -45,4 +45,4 @@ inline void binaryMode([[maybe_unused]] std::FILE* f) {
 #endif
 }
 
-}  // namespace toolkit_io
+}  // namespace IO

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+// vision's threshold elimination: the linked list, the tree of positions and its refreshes.
+// Checked by tests/vision/{elimination,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
 #include "vision/elimination.hpp"
 
-#include <cmath>
 #include <cstdint>
+
+#include "vision/keys.hpp"
 
 namespace vision {
 
@@ -15,33 +18,6 @@ int p;
 std::vector<double> B;
 
 namespace {
-
-// Each position's threshold as the two doubles cmp needs, kept in step with
-// its left link, so that the tree compares stored values instead of
-// recomputing f at every node:
-//   rounded: f(i) rounded to double, the left side of cmp;
-//   bar:     the largest double that does not beat f(i): a double c beats
-//            f(i) exactly when c > bar. bar is round(f(i)) unless that
-//            rounding went up, and then the double just below it.
-struct Key {
-  double rounded;
-  double bar;
-};
-Key K[kMaxN + 2];
-
-// cmp(x, y) from the stored keys. VISION_WITHOUT_KEY_CACHE, defined only by a
-// benchmark build, recomputes f instead, to measure what the keys gain.
-#ifndef VISION_WITHOUT_KEY_CACHE
-bool beats(int x, int y) { return K[x].rounded > K[y].bar; }
-#else
-bool beats(int x, int y) { return cmp(x, y); }
-#endif
-
-void refresh(int i) {
-  const EXT::Real v = f(i);
-  K[i].rounded = static_cast<double>(v);
-  K[i].bar = EXT::Real(K[i].rounded) > v ? std::nextafter(K[i].rounded, -HUGE_VAL) : K[i].rounded;
-}
 
 // The inner nodes from node k (over lo..hi) down to the leaf of position q,
 // top first; returns how many. Fewer than 32 for any range of positions.
@@ -73,7 +49,7 @@ bool cmp(int x, int y) {
 void Update(int k) {
   const int left = T[2 * k];
   const int right = T[2 * k + 1];
-  T[k] = beats(right, left) ? right : left;
+  T[k] = keys::beats(right, left) ? right : left;
 }
 
 void Build(int k, int lo, int hi) {
@@ -101,12 +77,12 @@ void del(int i) {
 void Process() {
   p = T[1];
   const int s = r[p];
-  B.push_back(K[p].rounded);  // f(p) rounded, kept since p's last relink
+  B.push_back(keys::recorded(p));  // f(p) rounded, before the relink
   del(p);
   l[p] = -1;
-  refresh(p);
+  keys::refresh(p);
   if (s <= n) {
-    refresh(s);
+    keys::refresh(s);
     // The tree must end as if rebuilt: every node whose subtree holds p or s
     // recomputed after its children. Refresh s's path first, below the node
     // where it meets p's path, stopping once a node's winner is unchanged and
@@ -135,7 +111,7 @@ void prepare() {
     for (int i = 2; i <= n; ++i) {
       l[i] = i - 1;
       r[i] = i + 1;
-      refresh(i);
+      keys::refresh(i);
     }
     Build(1, 2, n);
   }

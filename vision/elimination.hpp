@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: MIT
-// vision's elimination: positions 1..n with integer heights along a line, a
+// vision's threshold elimination: the globals, f, cmp and the tree's routines.
+// Checked by tests/vision/{elimination,exhaustive,extended_chain}_test.cpp, fuzz/vision_fuzz.cpp.
+//
+// vision's threshold elimination: the globals, f, cmp and the tree's routines.
+//
+// Positions 1..n with integer heights along a line, a
 // viewer at position 0. Each position i in 2..n has a threshold f(i), the
 // height at 0 of the line through i and its current left neighbour l[i];
 // positions 2..n are removed highest threshold first, each recording its
@@ -8,10 +13,8 @@
 //
 // The rules compare with cmp (f(x) rounded to double against f(y) unrounded).
 // The tree does not call them: each position keeps two cached doubles, the
-// keys, refreshed whenever its left link changes, and a node compares keys;
-// the keys are built so that the comparison is exactly cmp.
-//
-// Checked by tests/vision/{elimination,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
+// keys (vision/keys.hpp), refreshed whenever its left link changes, and a node
+// compares keys; the keys are built so that the comparison is exactly cmp.
 #pragma once
 
 #include <cstdint>
@@ -37,18 +40,18 @@ extern int p;                  // position being removed, then its right neighbo
 extern std::vector<double> B;  // recorded thresholds
 
 // Threshold of position i, the height at 0 of the line through i and its
-// left neighbour a = l[i], in T: A[a] + a (A[a] - A[i]) / (i - a) in that order
-// of operations, each rounded once as x87's extended precision does; -1e15
-// once i is removed. The program computes in EXT::Real; tests name long
-// double and EXT::Float80.
-template <class T = EXT::Real>
-T f(int i) {
+// left neighbour a = l[i], in Extended: A[a] + a (A[a] - A[i]) / (i - a) in
+// that order of operations, each rounded once as x87's extended precision
+// does; -1e15 once i is removed. The program computes in EXT::Real; tests name
+// long double and EXT::Float80.
+template <class Extended = EXT::Real>
+Extended f(int i) {
   const int a = l[i];
-  if (a == -1) return T(-1e15);  // below every live threshold (within 2.2e14)
+  if (a == -1) return Extended(-1e15);  // below every live threshold (within 2.2e14)
   // 32-bit subtraction with wrap-around, done in unsigned arithmetic.
   const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(A[a]) -
                                            static_cast<std::uint32_t>(A[i]));
-  T v = T(a) * d;  // exact: < 64 significant bits
+  Extended v = Extended(a) * d;  // exact: < 64 significant bits
   v = v / (i - a);
   v = v + A[a];
   return v;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// vision: reads "vision05.in", writes one count per query to "vision05.out".
+// vision's main: reads "vision05.in", writes one count per query to "vision05.out".
+// Checked by tests/vision/program_test.cpp and tests/cli/cli_test.cpp.
 #include <cstdio>
 
 #include "cli/program.hpp"
@@ -24,8 +25,11 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setFloatingPoint();  // before anything is computed
   using vision::kInputName, vision::kOutputName;
   if (const int s = cli::start(argc, argv, "vision", kHelp, kInputName); s != cli::kRun) return s;
   if (cli::startOutput("vision", kOutputName, kInputName) != cli::kRun) return 1;
-  return cli::finish(vision::run(stdin, stdout, stderr), "vision", kOutputName);
+  return cli::guarded("vision", [] {
+    return cli::finish(vision::run(stdin, stdout, stderr), "vision", kOutputName);
+  });
 }

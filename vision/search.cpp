@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// vision's queries: the thresholds sorted, and each query's count by an exact search.
+// Checked by tests/vision/{search,exhaustive,extended_chain}_test.cpp and fuzz/vision_fuzz.cpp.
 #include "vision/search.hpp"
 
 #include <algorithm>
@@ -38,18 +40,14 @@ int countBelow(std::int64_t x) {
     const auto bits = std::bit_cast<std::uint64_t>(u);
     u = std::bit_cast<double>(u > 0 ? bits + 1 : bits - 1);
   }
-  // The first entry not below u, by halving without branches; both possible
-  // next probes are fetched ahead, so the loads of successive steps overlap.
+  // The first entry not below u, by halving without branches. (Fetching
+  // both possible next probes ahead measured slower: docs/performance.md.)
   if (B.empty() || u <= B.front()) return 0;
   if (u > B.back()) return static_cast<int>(B.size());
   const double* base = B.data();
   std::size_t len = B.size();
   while (len > 1) {
     const std::size_t half = len / 2;
-#ifndef VISION_WITHOUT_SEARCH_PREFETCH  // defined only by a benchmark build, to measure the gain
-    __builtin_prefetch(base + half / 2);
-    __builtin_prefetch(base + half + half / 2);
-#endif
     base = base[half] < u ? base + half : base;
     len -= half;
   }

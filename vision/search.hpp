@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// vision's queries over the recorded thresholds B: sorted once, then each
-// query height answered by how many thresholds lie strictly below it.
-//
+// vision's queries over the recorded thresholds B.
 // Checked by tests/vision/{search,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
+//
+// Sorted once, then each query height answered by how many thresholds lie
+// strictly below it.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// vision: for each query height, how many positions 1..n a viewer at
-// position 0 and that height sees. Reads n, the heights, the query count and
-// the queries with the toolkit's reader, runs the elimination
-// (vision/elimination.hpp) and answers each query by a search of the sorted
-// thresholds (vision/search.hpp).
-//
+// vision: for each query height, how many positions a viewer at position 0 sees.
 // Checked by tests/vision/{driver,flush,stress,exhaustive}_test.cpp and fuzz/vision_fuzz.cpp.
+//
+// The positions are 1..n and the viewer stands at that height. Reads n, the heights, the query
+// count and the queries with the toolkit's reader, runs the elimination (vision/elimination.hpp)
+// and answers each query by a search of the sorted thresholds (vision/search.hpp).
 #pragma once
 
 #include <cstdio>

@@ -49,7 +49,7 @@ constexpr int kReadTests = 200'000;
 constexpr int kRounds = 3;
 constexpr int kReadRounds = 5;  // reading alone is short: more rounds steady it
 
-using namespace testing_support::conic_numbers;
+using namespace TESTING::conic_numbers;
 
 // Twelve numbers per test; in every other test the second conic is written
 // as the first, so both verdicts occur.
@@ -173,7 +173,7 @@ int fastFloatRun(std::FILE* in, std::FILE* out, std::FILE* err) {
   return conic::detail::drive(src, out, err, "conic03.in", "conic03.out");
 }
 int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
-  return testing_support::conic_fscanf::run(in, out, err);
+  return TESTING::conic_fscanf::run(in, out, err);
 }
 
 // ---- reading alone, on the numbers after the count

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Cost of the software extended type against native x87 on this machine:
-// whole runs of vision (its capacity input) and conic (1,000,000 tests of
-// small integers, of integers up to 1e5, of 17-digit values and of a mix)
-// built both ways (same inputs, runs alternated, medians, answers compared),
-// then the cost per operation, and of conic's exact shortcuts against the full
-// software chain.
+// Cost of the software extended type beside its peers on this machine: native
+// x87, and binary128 (libgcc's __float128 routines, those of long double on
+// arm64 and s390x) where the compiler has it. Whole runs of vision (its
+// capacity input) and conic (1,000,000 tests of small integers, of integers up
+// to 1e5, of 17-digit values and of a mix) built each way (same inputs, runs
+// alternated, medians; the x87 and software answers compared), then the cost
+// per operation, and of conic's invariants per conic: the full software chain
+// and the program's exact shortcuts against the chain in x87 and in binary128.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -61,8 +64,10 @@ double runIn(const std::string& exe, const std::string& dir) {
   return now() - t0;
 }
 
-struct Pair {
-  double native = 0, soft = 0;
+// Median seconds of a whole run: native x87, the software type, binary128
+// (0 where there is no such build).
+struct Whole {
+  double native = 0, soft = 0, binary128 = 0;
 };
 
 double median(std::vector<double> v) {
@@ -71,9 +76,11 @@ double median(std::vector<double> v) {
 }
 
 // The median of kWholeRounds runs of each build, alternating (the machine may
-// be shared); the answers of both must agree.
-Pair wholeRuns(const char* name, const std::string& input, const char* infile, const char* outfile,
-               const std::string& native, const std::string& soft) {
+// be shared); the x87 and software answers must agree. binary128 is timed
+// only: it rounds elsewhere, so a verdict at the tolerance may differ.
+Whole wholeRuns(const char* name, const std::string& input, const char* infile, const char* outfile,
+                const std::string& native, const std::string& soft,
+                const std::string& binary128 = "") {
   char tmpl[] = "/tmp/extended-bench-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) std::exit(1);
   const std::string dir = tmpl;
@@ -81,22 +88,21 @@ Pair wholeRuns(const char* name, const std::string& input, const char* infile, c
     std::ofstream f(dir + "/" + infile, std::ios::binary);
     f << input;
   }
-  std::vector<double> times[2];
-  std::string answers[2];
+  std::vector<double> times[3];
   for (int round = 0; round < kWholeRounds; ++round) {
     times[0].push_back(runIn(native, dir));
-    answers[0] = slurp(dir + "/" + outfile);
+    const std::string answers = slurp(dir + "/" + outfile);
     times[1].push_back(runIn(soft, dir));
-    answers[1] = slurp(dir + "/" + outfile);
-    if (answers[0] != answers[1]) {
+    if (slurp(dir + "/" + outfile) != answers) {
       std::fprintf(stderr, "extended_bench: %s answers differ between the builds\n", name);
       std::exit(1);
     }
+    if (!binary128.empty()) times[2].push_back(runIn(binary128, dir));
   }
   std::remove((dir + "/" + infile).c_str());
   std::remove((dir + "/" + outfile).c_str());
   rmdir(dir.c_str());
-  return Pair{median(times[0]), median(times[1])};
+  return Whole{median(times[0]), median(times[1]), binary128.empty() ? 0 : median(times[2])};
 }
 
 // The capacity inputs of scripts/capacity, with this generator.
@@ -144,9 +150,9 @@ std::string conicTests(std::mt19937_64& g, Number number) {
   return s;
 }
 
-using testing_support::conic_numbers::digits17;
-using testing_support::conic_numbers::mixed;
-using testing_support::conic_numbers::upTo1e5;
+using TESTING::conic_numbers::digits17;
+using TESTING::conic_numbers::mixed;
+using TESTING::conic_numbers::upTo1e5;
 
 // --- per operation ----------------------------------------------------------
 
@@ -229,7 +235,7 @@ Costs<T> measure() {
 }
 
 // conic's invariants per conic (stored coefficients as the program holds
-// them): a fast path of conic/fast.hpp against the full software chain.
+// them), in any of the types or by a fast path of conic/fast.hpp.
 std::vector<conic::Conic> conics(bool integers) {
   std::mt19937_64 g(17);
   std::vector<conic::Conic> cs(kLen);
@@ -243,7 +249,16 @@ std::vector<conic::Conic> conics(bool integers) {
   return cs;
 }
 
-template <class Chain>
+// The low 64 bits of a value's storage: the significand of the 80-bit
+// formats, the low half of binary128's.
+template <class T>
+std::uint64_t low64(const T& x) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, &x, sizeof w);
+  return w;
+}
+
+template <class T, class Chain>
 double nsPerConic(const std::vector<conic::Conic>& cs, Chain chain) {
   double best = 1e300;
   for (int round = 0; round < kRounds; ++round) {
@@ -251,9 +266,9 @@ double nsPerConic(const std::vector<conic::Conic>& cs, Chain chain) {
     std::uint64_t acc = 0;
     for (int rep = 0; rep < kReps / 8; ++rep)
       for (const conic::Conic& c : cs) {
-        conic::InvariantsOf<Float80> v{};
+        conic::InvariantsOf<T> v{};
         chain(c, v);
-        acc += v.trace.significand() ^ v.det2.significand() ^ v.det3.significand();
+        acc += low64(v.trace) ^ low64(v.det2) ^ low64(v.det3);
       }
     sinkI = static_cast<int>(acc);
     best = std::min(best, now() - t0);
@@ -261,67 +276,104 @@ double nsPerConic(const std::vector<conic::Conic>& cs, Chain chain) {
   return best / (static_cast<double>(cs.size()) * (kReps / 8)) * 1e9;
 }
 
+// The chain in T, the type named.
+template <class T>
+void chainIn(const conic::Conic& c, conic::InvariantsOf<T>& v) {
+  v = conic::invariants<T>(c);
+}
+
 }  // namespace
 
 int main() {
   std::mt19937_64 g(20261222);
-  const Pair vision = wholeRuns("vision", visionCapacity(g), "vision05.in", "vision05.out",
-                                VISION_NATIVE, VISION_SOFT);
-  auto conicRun = [](const char* name, const std::string& input) {
-    return wholeRuns(name, input, "conic03.in", "conic03.out", CONIC_NATIVE, CONIC_SOFT);
+#if defined(BENCH_FLOAT128)
+  const std::string binary128 = CONIC_BINARY128;
+#else
+  const std::string binary128;
+#endif
+  const Whole vision = wholeRuns("vision", visionCapacity(g), "vision05.in", "vision05.out",
+                                 VISION_NATIVE, VISION_SOFT);
+  auto conicRun = [&](const char* name, const std::string& input) {
+    return wholeRuns(name, input, "conic03.in", "conic03.out", CONIC_NATIVE, CONIC_SOFT, binary128);
   };
-  const Pair conic = conicRun("conic", conicCapacity(g));
-  const Pair conic1e5 = conicRun("conic, integers up to 1e5", conicTests(g, upTo1e5));
-  const Pair conic17 = conicRun("conic, 17 digits", conicTests(g, digits17));
-  const Pair conicMix = conicRun("conic, the mix", conicTests(g, mixed));
+  const Whole conic = conicRun("conic", conicCapacity(g));
+  const Whole conic1e5 = conicRun("conic, integers up to 1e5", conicTests(g, upTo1e5));
+  const Whole conic17 = conicRun("conic, 17 digits", conicTests(g, digits17));
+  const Whole conicMix = conicRun("conic, the mix", conicTests(g, mixed));
   const Costs<long double> n = measure<long double>();
   const Costs<Float80> s = measure<Float80>();
 
   std::printf(
-      "software extended type against native x87 (whole runs: median of %d, alternated; "
-      "per operation: best of %d)\n",
+      "software extended type against its peers (whole runs: median of %d, alternated; "
+      "per operation and per conic: best of %d)\n",
       kWholeRounds, kRounds);
-  std::printf("%-40s %12s %12s %8s\n", "figure", "software", "native", "ratio");
-  auto row = [](const char* program, const char* figure, double soft, double native,
-                const char* unit) {
-    std::printf("%-40s %9.4g %s %9.4g %s %7.2fx\n", figure, soft, unit, native, unit,
-                soft / native);
-    std::printf("REPORT\t%s\t%s\t%.6g\t%.6g\t%s\tnative x87 long double\n", program, figure, soft,
-                native, unit);
+  std::printf("%-48s %12s %12s %8s  %s\n", "figure", "software", "peer", "ratio", "peer");
+  auto row = [](const char* program, const char* figure, double soft, double peer, const char* unit,
+                const char* peerName) {
+    std::printf("%-48s %9.4g %s %9.4g %s %7.2fx  %s\n", figure, soft, unit, peer, unit, soft / peer,
+                peerName);
+    std::printf("REPORT\t%s\t%s\t%.6g\t%.6g\t%s\t%s\n", program, figure, soft, peer, unit,
+                peerName);
   };
-  row("vision", "whole capacity run, software type", vision.soft * 1e3, vision.native * 1e3, "ms");
-  row("conic", "whole capacity run, software type", conic.soft * 1e3, conic.native * 1e3, "ms");
-  row("conic", "whole run, integers up to 1e5, software type", conic1e5.soft * 1e3,
-      conic1e5.native * 1e3, "ms");
-  row("conic", "whole run, 17 digits, software type", conic17.soft * 1e3, conic17.native * 1e3,
-      "ms");
-  row("conic", "whole run, the mix, software type", conicMix.soft * 1e3, conicMix.native * 1e3,
-      "ms");
-  row("extended", "a + b", s.add, n.add, "ns/op");
-  row("extended", "a * b", s.mul, n.mul, "ns/op");
-  row("extended", "a / b", s.div, n.div, "ns/op");
-  row("extended", "rounding to double", s.toDouble, n.toDouble, "ns/op");
-  row("extended", "widening a double", s.fromDouble, n.fromDouble, "ns/op");
-  row("extended", "a < b", s.less, n.less, "ns/op");
-  row("extended", "vision threshold (* / + rounded)", s.threshold, n.threshold, "ns/op");
+  constexpr const char* kX87 = "native x87 long double";
+  constexpr const char* kBinary128 = "binary128 (libgcc's __float128)";
+  row("vision", "whole capacity run, software type", vision.soft * 1e3, vision.native * 1e3, "ms",
+      kX87);
+  const struct {
+    const char* figure;
+    const Whole& w;
+  } conicRows[] = {{"whole capacity run, software type", conic},
+                   {"whole run, integers up to 1e5, software type", conic1e5},
+                   {"whole run, 17 digits, software type", conic17},
+                   {"whole run, the mix, software type", conicMix}};
+  for (const auto& r : conicRows) {
+    row("conic", r.figure, r.w.soft * 1e3, r.w.native * 1e3, "ms", kX87);
+    if (r.w.binary128 > 0)
+      row("conic", r.figure, r.w.soft * 1e3, r.w.binary128 * 1e3, "ms", kBinary128);
+  }
+  row("extended", "a + b", s.add, n.add, "ns/op", kX87);
+  row("extended", "a * b", s.mul, n.mul, "ns/op", kX87);
+  row("extended", "a / b", s.div, n.div, "ns/op", kX87);
+  row("extended", "rounding to double", s.toDouble, n.toDouble, "ns/op", kX87);
+  row("extended", "widening a double", s.fromDouble, n.fromDouble, "ns/op", kX87);
+  row("extended", "a < b", s.less, n.less, "ns/op", kX87);
+  row("extended", "vision threshold (* / + rounded)", s.threshold, n.threshold, "ns/op", kX87);
 
-  const auto full = [](const conic::Conic& c, conic::InvariantsOf<Float80>& v) {
-    v = conic::invariants<Float80>(c);
-  };
+  // Per conic: the full software chain, and the program's way (a fast path
+  // where it takes every conic of the set), beside the chain in each peer.
   const std::vector<conic::Conic> small = conics(true), digits = conics(false);
-  const double fullSmall = nsPerConic(small, full), fullDigits = nsPerConic(digits, full);
-  const double integerPath = nsPerConic(small, [](const conic::Conic& c, auto& v) {
-    if (!conic::fast::integers(c, v)) std::exit(1);
+  const double fullSmall = nsPerConic<Float80>(small, chainIn<Float80>),
+               fullDigits = nsPerConic<Float80>(digits, chainIn<Float80>);
+  const double integerPath = nsPerConic<Float80>(small, [](const conic::Conic& c, auto& v) {
+    double rounded[3];
+    if (!conic::fast::integers(c, v, rounded)) std::exit(1);
   });
-  const double normalPath = nsPerConic(digits, [](const conic::Conic& c, auto& v) {
-    if (!conic::fast::normals(c, v)) std::exit(1);
+  const double normalPath = nsPerConic<Float80>(digits, [](const conic::Conic& c, auto& v) {
+    double rounded[3];
+    if (!conic::fast::normals(c, v, rounded)) std::exit(1);
   });
-  auto pathRow = [](const char* figure, double path, double chain) {
-    std::printf("%-40s %9.4g ns/conic %9.4g ns/conic %7.2fx\n", figure, path, chain, path / chain);
-    std::printf("REPORT\tconic\t%s\t%.6g\t%.6g\tns/conic\tthe full software chain\n", figure, path,
-                chain);
-  };
-  pathRow("invariants, integer path (small integers)", integerPath, fullSmall);
-  pathRow("invariants, normal path (17 digits)", normalPath, fullDigits);
+  row("conic", "invariants, integer path (small integers)", integerPath, fullSmall, "ns/conic",
+      "the full software chain");
+  row("conic", "invariants, normal path (17 digits)", normalPath, fullDigits, "ns/conic",
+      "the full software chain");
+  const double x87Small = nsPerConic<long double>(small, chainIn<long double>),
+               x87Digits = nsPerConic<long double>(digits, chainIn<long double>);
+  row("conic", "invariants, full software chain (small integers)", fullSmall, x87Small, "ns/conic",
+      kX87);
+  row("conic", "invariants, full software chain (17 digits)", fullDigits, x87Digits, "ns/conic",
+      kX87);
+#if defined(BENCH_FLOAT128)
+  __extension__ using Binary128 = __float128;
+  const double quadSmall = nsPerConic<Binary128>(small, chainIn<Binary128>),
+               quadDigits = nsPerConic<Binary128>(digits, chainIn<Binary128>);
+  row("conic", "invariants, full software chain (small integers)", fullSmall, quadSmall, "ns/conic",
+      kBinary128);
+  row("conic", "invariants, full software chain (17 digits)", fullDigits, quadDigits, "ns/conic",
+      kBinary128);
+  row("conic", "invariants, integer path (small integers)", integerPath, quadSmall, "ns/conic",
+      kBinary128);
+  row("conic", "invariants, normal path (17 digits)", normalPath, quadDigits, "ns/conic",
+      kBinary128);
+#endif
   return 0;
 }

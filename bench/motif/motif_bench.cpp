@@ -142,8 +142,8 @@ void setAnswer(Measure& m, const char* line) {
 
 Measure runMotif(const Case& c, const std::string& input, std::int64_t last_entries) {
   Measure m;
-  testing_support::Input in(input);
-  testing_support::Capture out;
+  TESTING::Input in(input);
+  TESTING::Capture out;
   motif::reset();
   const auto start = std::chrono::steady_clock::now();
   const int status = motif::run(in.get(), out.get(), stderr);
@@ -159,7 +159,7 @@ Measure runMotif(const Case& c, const std::string& input, std::int64_t last_entr
 // The baseline: the literal two-table programme of the reference layer.
 Measure runPlain(const std::string& input) {
   Measure m;
-  testing_support::Input in(input);
+  TESTING::Input in(input);
   const auto start = std::chrono::steady_clock::now();
   const reference::motif::Result r = reference::motif::Programme().run(in.get());
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

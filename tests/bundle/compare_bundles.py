@@ -3,8 +3,9 @@
 """Compiles each one-file program with nothing but a judge's flags
 (`-std=c++20 -O2`) under every compiler given, then runs it beside the
 CMake-built program on the bundled example (also with --help, --version and
-refused arguments), the capacity input and generated stress inputs: output
-file, standard output, standard error and exit status must be byte-identical.
+refused arguments), the capacity input, generated stress inputs and many
+answers under a file size limit: output file, standard output, standard error
+and exit status must be byte-identical.
 A bundle above a judge's 64 KiB is refused.
 
   compare_bundles.py --bundles DIR --cxx g++ --cxx clang++
@@ -31,8 +32,17 @@ JUDGE_LIMIT = 64 * 1024  # bytes of source a judge takes
 ARGUMENTS = [["--help"], ["--version"], ["-h"], ["--help", "--version"]]
 
 
-def run(exe, program, data, scratch, arguments=()):
-    r = workloads.run([exe, *arguments], program, data, timeout=600, parent=scratch)
+# Inputs of many short answers, run under a file size limit that falls inside
+# a line (SIGXFSZ at its default): the same message and whole lines.
+BULK = {"vision": b"1 5 20000" + b" 7" * 20000,
+        "motif": b"1 2 ??\n" * 5000,
+        "conic": b"100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n"}
+FILE_SIZE_LIMIT = {"vision": 8191, "motif": 8191, "conic": 70001}  # conic writes 32768 lines at once
+
+
+def run(exe, program, data, scratch, arguments=(), file_size=None):
+    r = workloads.run([exe, *arguments], program, data, timeout=600, parent=scratch,
+                      file_size=file_size)
     if list(arguments) == ["--version"]:
         # The extended type is the build's own: a build that forces the
         # software type (soft) says so, a judge's build does not.
@@ -100,14 +110,20 @@ def main():
 
             for a in ARGUMENTS:
                 inputs.append((f"the example with {' '.join(a)}", inputs[0][1], a))
+            inputs.append((f"many answers under a file size limit of {FILE_SIZE_LIMIT[program]} "
+                           "bytes", BULK[program], (), FILE_SIZE_LIMIT[program]))
 
             def compare(item):
-                name, data, *arguments = item
-                arguments = arguments[0] if arguments else ()
-                want = run(reference, program, data, scratch, arguments)
+                name, data, *rest = item
+                arguments = rest[0] if rest else ()
+                limit = rest[1] if len(rest) > 1 else None
+                want = run(reference, program, data, scratch, arguments, limit)
                 bad = []
+                if limit is not None and (want.status != 1 or b"File too large" not in want.stderr):
+                    bad.append(f"{program} under a file size limit: status {want.status}, "
+                               f"stderr {want.stderr[:200]!r}")
                 for cxx in args.cxx:
-                    got = run(exes[(program, cxx)], program, data, scratch, arguments)
+                    got = run(exes[(program, cxx)], program, data, scratch, arguments, limit)
                     if got != want:
                         bad.append(f"{program} bundle ({cxx}) differs on {name} "
                                    f"({len(data)} bytes, first {data[:80]!r}):\n"

@@ -39,17 +39,52 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
-    # Comment lines are left out, and comments after code unless a quote comes
-    # before them; a raw string literal keeps its lines whole.
+    # Comment lines are left out, and so are comments after code; a raw string
+    # literal keeps its lines whole, and a line with a block comment stays as it is.
     ("comment lines dropped, raw strings kept",
      {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\n'
                      'inline int one() { return 1; }  // dropped: after code\n',
       "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
-                  'const char* url = "a//b";  // kept: a quote before it\n'
+                  'const char* url = "a//b";  // dropped: after a literal\n'
                   'int big = 1\'000 /* one // thousand */;\n'
-                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // kept\n'},
+                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // dropped\n'},
      ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\na//b 1000")),
+    # Comments after code and blanks around operators go; literals stay whole,
+    # and so do the blanks that keep `a / *p` and `x - -y` what they are.
+    ("comments after code and blanks around operators left out, literals kept",
+     {"main.cpp": '#include <cstdio>\n'
+                  'int main() {\n'
+                  '  const char* s = "a // b, c + d";  // dropped\n'
+                  "  char slash = '/';  // dropped\n"
+                  '  int x = 7, y = 2;\n'
+                  '  int* p = &y;\n'
+                  '  int q = x / *p;  // not a comment after the change\n'
+                  '  int r = x - -y;\n'
+                  "  long big = 1'000'000;  // digit separators\n"
+                  "  wchar_t w = L'/';  // a prefixed literal: the line kept whole\n"
+                  '  std::printf("%s %c %d %d %ld %d %d\\n", s, slash, q, r, big, x + y * 2 - (x ? 1 : 0),\n'
+                  '              w == L\'/\');\n'
+                  '}\n'},
+     ["main.cpp"], ("ok", "a // b, c + d / 3 9 1000000 10 1\n")),
+    # The blanks between a name and `(` and between `)` and `{` go in code and
+    # in an #if; a #define keeps them, or TWO would take an argument.
+    ("blanks before parentheses and braces left out, a #define kept whole",
+     {"main.cpp": '#include <cstdio>\n'
+                  '#define TWO (2)\n'
+                  '#if defined (TWO) && !defined (THREE)\n'
+                  'int pick() { return TWO; }\n'
+                  '#else\n'
+                  'int pick() { return 0; }\n'
+                  '#endif\n'
+                  'int main() {\n'
+                  '  int n = 0;\n'
+                  '  for (int i = 0; i < 3; ++i) {\n'
+                  '    if (i % 2 == 0) { n += (i + 1) * pick(); }\n'
+                  '  }\n'
+                  '  std::printf("%d %d\\n", n, (int)sizeof (char));\n'
+                  '}\n'},
+     ["main.cpp"], ("ok", "8 1\n")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),
@@ -64,15 +99,14 @@ CASES = [
      {"a.cpp": '#include <string>\nusing namespace std;\nint a() { return 0; }\n',
       "main.cpp": 'int a();\nint main() { return a(); }\n'},
      ["a.cpp", "main.cpp"], ("refused", "using-directive")),
-    # A build that lacks one optimisation defines X_WITHOUT_*; the bundle is
-    # the program with every optimisation, its directives and other branch gone.
-    ("benchmark-only branches left out",
-     {"a.cpp": '#ifdef X_WITHOUT_FAST\nint a() { return 1; }\n#else\n#if 1\n'
-               'int a() { return 2; }\n#endif\n#endif\n'
-               '#ifndef X_WITHOUT_FAST\nint b() { return 3; }\n#else\nint b() { return 4; }\n#endif\n',
-      "main.cpp": '#include <cstdio>\nint a(); int b();\n'
-                  'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
-     ["a.cpp", "main.cpp"], ("ok", "2 3\n")),
+    # A build that lacks one optimisation takes a file from bench/ in place of
+    # a production one; a switch to it in a production file is refused.
+    ("a benchmark's alternative switched by a macro",
+     {"lib/fast.hpp": '#pragma once\n#if defined(X_WITHOUT_FAST) || 0\ninline int a() { return 1; }\n'
+                      '#else\ninline int a() { return 2; }\n#endif\n',
+      "main.cpp": '#include <cstdio>\n#include "lib/fast.hpp"\n'
+                  'int main() { std::printf("%d\\n", a()); }\n'},
+     ["main.cpp"], ("refused", "lib/fast.hpp:2: X_WITHOUT_FAST switches to a benchmark's alternative")),
     # A header inlined inside a source with renames keeps its own names: the
     # member get() is main's too.
     ("renames undone while a header is inlined",
@@ -153,8 +187,6 @@ def main():
                 problems.append("the first line does not give the licence")
             if not second.startswith("// p: one-file source made from commit "):
                 problems.append("the second line does not name the commit")
-            if "_WITHOUT_" in text:
-                problems.append("a benchmark-only branch is left")
             if '#include "' in text:
                 problems.append("a quoted include is left")
             if "// dropped" in text:

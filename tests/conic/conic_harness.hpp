@@ -15,21 +15,21 @@
 
 namespace conic_test {
 
-using Outcome = testing_support::Outcome;
+using Outcome = TESTING::Outcome;
 
 inline int programRun(std::FILE* in, std::FILE* out, std::FILE* err) {
   return conic::run(in, out, err);
 }
 inline int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
-  return testing_support::conic_fscanf::run(in, out, err);
+  return TESTING::conic_fscanf::run(in, out, err);
 }
 inline int literalRun(std::FILE* in, std::FILE* out, std::FILE* err) {
   return reference::conic::run(in, out, err);
 }
 
-inline constexpr testing_support::InProcess kConic{conic::reset, programRun};
-inline constexpr testing_support::InProcess kFscanf{conic::reset, fscanfRun};
-inline constexpr testing_support::InProcess kLiteral{[] {}, literalRun};  // keeps no state
+inline constexpr TESTING::InProcess kConic{conic::reset, programRun};
+inline constexpr TESTING::InProcess kFscanf{conic::reset, fscanfRun};
+inline constexpr TESTING::InProcess kLiteral{[] {}, literalRun};  // keeps no state
 
 // run() on `input` in memory, from the state of a fresh program.
 inline Outcome runOn(const std::string& input) { return kConic.onMemory(input); }

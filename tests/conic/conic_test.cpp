@@ -154,11 +154,11 @@ TEST(ConicVerdict, RoundedFirstAgainstUnroundedSecondAndTheDoubleTolerance) {
   // nearest 1e-9) and one extended step beyond it.
   const EXT::Real t = EXT::Real(1e-9);
   const EXT::Real above = t + EXT::Real(0x1p-93);  // one extended step up (2^-30 < t < 2^-29)
-  EXPECT_TRUE(conic::same(0.0, t));
-  EXPECT_TRUE(conic::same(0.0, -t));
-  EXPECT_FALSE(conic::same(0.0, above));
-  EXPECT_FALSE(conic::same(0.0, -above));
-  EXPECT_TRUE(conic::same(1.0, std::nan("")));
+  EXPECT_TRUE(conic::agrees(0.0, t));
+  EXPECT_TRUE(conic::agrees(0.0, -t));
+  EXPECT_FALSE(conic::agrees(0.0, above));
+  EXPECT_FALSE(conic::agrees(0.0, -above));
+  EXPECT_TRUE(conic::agrees(1.0, std::nan("")));
 }
 
 // Uniform enough on 0..n-1 for small n.

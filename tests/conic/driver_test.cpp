@@ -112,7 +112,7 @@ TEST(ConicInput, LargeCountOverShortInputMatchesTestByTestHalving) {
       SCOPED_TRACE(std::string(c.numbers) + ", then \"" + tail + "\"");
       const Outcome o = runOn(std::to_string(count) + "\n" + c.numbers + tail);
       EXPECT_EQ(o.status, 1);
-      EXPECT_TRUE(testing_support::sameLines(o.out, want));
+      EXPECT_TRUE(TESTING::sameLines(o.out, want));
       // The literal program reads on through every test, to the same lines.
       EXPECT_EQ(conic_test::kLiteral.onMemory(std::to_string(count) + "\n" + c.numbers + tail), o);
     }
@@ -132,8 +132,8 @@ TEST(ConicInput, RepeatedTestsDoNotHideTheNextOnes) {
 TEST(ConicOutput, FailedWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  testing_support::Input in(kWorkedExample);
-  testing_support::Capture err;
+  TESTING::Input in(kWorkedExample);
+  TESTING::Capture err;
   conic::reset();
   EXPECT_EQ(conic::run(in.get(), full, err.get()), 1);
   EXPECT_NE(err.text().find("cannot write"), std::string::npos);
@@ -184,7 +184,7 @@ TEST(ConicInput, AStuckInputIsNotReadOncePerTest) {
       const rlimit cpu{10, 10};
       setrlimit(RLIMIT_CPU, &cpu);
       std::FILE* out = std::fopen("/dev/null", "w");
-      testing_support::Input in(input);
+      TESTING::Input in(input);
       conic::reset();
       const int status = conic::run(in.get(), out, nullptr);
       _exit(status == 1 && std::fclose(out) == 0 ? 0 : 3);

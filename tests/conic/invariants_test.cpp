@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -23,9 +26,9 @@ namespace {
 using conic::Conic;
 using conic::InvariantsOf;
 using EXT::Float80;
-using testing_support::below;
-using testing_support::Bits80;
-using testing_support::bits80;
+using TESTING::below;
+using TESTING::Bits80;
+using TESTING::bits80;
 
 struct Triple {
   Bits80 trace, det2, det3;
@@ -48,41 +51,59 @@ std::string show(const Conic& c) {
   std::string s;
   char b[24];
   for (const double x : {c.a11, c.a12, c.a22, c.a13, c.a23, c.a33}) {
-    std::snprintf(b, sizeof b, " %016llx",
-                  static_cast<unsigned long long>(testing_support::bits64(x)));
+    std::snprintf(b, sizeof b, " %016llx", static_cast<unsigned long long>(TESTING::bits64(x)));
     s += b;
   }
   return s;
 }
 
-// What each path makes of c: the full type's bits, x87's where it is there,
-// the program's, and each fast path's when it takes c. Returns which fast
-// paths took it (bit 0 integers, bit 1 normals).
+// The bits of three doubles: an invariant triple rounded, or as stored.
+using Stored = std::array<std::uint64_t, 3>;
+
+template <class T>
+Stored roundedOf(const InvariantsOf<T>& v) {
+  return {TESTING::bits64(static_cast<double>(v.trace)),
+          TESTING::bits64(static_cast<double>(v.det2)),
+          TESTING::bits64(static_cast<double>(v.det3))};
+}
+
+Stored storedOf(double trace, double det2, double det3) {
+  return {TESTING::bits64(trace), TESTING::bits64(det2), TESTING::bits64(det3)};
+}
+
+// What each path makes of c: the full type's bits and their doubles, x87's
+// where it is there, the program's, and each fast path's when it takes c.
+// Returns which fast paths took it (bit 0 integers, bit 1 normals).
 unsigned checkConic(const Conic& c) {
-  const Triple full = bitsOf(conic::invariants<Float80>(c));
+  const InvariantsOf<Float80> want = conic::invariants<Float80>(c);
+  const Triple full = bitsOf(want);
 #if SOLVERS_TEST_X87
   EXPECT_EQ(bitsOf(conic::invariants<long double>(c)), full) << show(c) << ": software vs x87";
 #endif
-  EXPECT_EQ(bitsOf(conic::invariants(c)), bitsOf(conic::invariants<EXT::Real>(c)))
-      << show(c) << ": the program's invariants";
+  // The program's own, through prepare() on the coefficients as read, where
+  // halving gives c back (twice each halved field is finite).
+  Conic read = c;
+  for (double* f : {&read.a12, &read.a13, &read.a23}) *f = *f * 2;
+  const conic::Invariants program = conic::prepare(read);
+  if (std::memcmp(&read, &c, offsetof(Conic, trace)) == 0) {
+    EXPECT_EQ(bitsOf(program), full) << show(c) << ": the program's invariants";
+    EXPECT_EQ(storedOf(read.trace, read.det2, read.det3), roundedOf(want))
+        << show(c) << ": the program's stored invariants";
+  }
   unsigned taken = 0;
   InvariantsOf<Float80> v{};
   double rounded[3];
   if (conic::fast::integers(c, v, rounded)) {
     taken |= 1;
     EXPECT_EQ(bitsOf(v), full) << show(c) << ": integer path";
-    const InvariantsOf<Float80> w = conic::invariants<Float80>(c);
-    EXPECT_EQ(testing_support::bits64(rounded[0]),
-              testing_support::bits64(static_cast<double>(w.trace)));
-    EXPECT_EQ(testing_support::bits64(rounded[1]),
-              testing_support::bits64(static_cast<double>(w.det2)));
-    EXPECT_EQ(testing_support::bits64(rounded[2]),
-              testing_support::bits64(static_cast<double>(w.det3)))
+    EXPECT_EQ(storedOf(rounded[0], rounded[1], rounded[2]), roundedOf(want))
         << show(c) << ": integer path, rounded";
   }
-  if (conic::fast::normals(c, v)) {
+  if (conic::fast::normals(c, v, rounded)) {
     taken |= 2;
     EXPECT_EQ(bitsOf(v), full) << show(c) << ": normal path";
+    EXPECT_EQ(storedOf(rounded[0], rounded[1], rounded[2]), roundedOf(want))
+        << show(c) << ": normal path, rounded";
   }
   return taken;
 }
@@ -159,37 +180,36 @@ double coefficient(std::mt19937_64& g, std::uint64_t kind) {
   const auto pm = [&](double x) { return below(g, 2) != 0 ? -x : x; };
   switch (kind) {
     case 0:
-      return static_cast<double>(testing_support::pick(g, -9, 9)) * (below(g, 2) ? 1 : 0.5);
+      return static_cast<double>(TESTING::pick(g, -9, 9)) * (below(g, 2) ? 1 : 0.5);
     case 1:
-      return static_cast<double>(testing_support::pick(g, -100000, 100000)) * 0.5;
+      return static_cast<double>(TESTING::pick(g, -100000, 100000)) * 0.5;
     case 2:  // twice it near 2^20
-      return pm((0x1p20 + static_cast<double>(testing_support::pick(g, -3, 1))) * 0.5);
+      return pm((0x1p20 + static_cast<double>(TESTING::pick(g, -3, 1))) * 0.5);
     case 3:
-      return static_cast<double>(testing_support::pick(g, -400, 400)) * 0.25;
+      return static_cast<double>(TESTING::pick(g, -400, 400)) * 0.25;
     case 4:
       return (static_cast<double>(g() >> 11) * 0x1p-53 - 0.5) * 200;
     case 5:
-      return static_cast<double>(testing_support::pick(g, -100000, 100000)) / 1000;
+      return static_cast<double>(TESTING::pick(g, -100000, 100000)) / 1000;
     case 6:
       return pm(0.0);
     case 7:  // quiet NaNs only: no read makes a signalling one, and x87 quiets one on
              // loading it, or not when it is a memory operand, as the compiler chooses
-      return below(g, 2) ? pm(kInf) : testing_support::fromBits64(0x7FF8000000000000u | g());
+      return below(g, 2) ? pm(kInf) : TESTING::fromBits64(0x7FF8000000000000u | g());
     case 8:  // tiny, double denormals included
-      return pm(std::ldexp(1.0 + static_cast<double>(g() >> 11) * 0x1p-53,
-                           -testing_support::pick(g, 900, 1074)));
+      return pm(
+          std::ldexp(1.0 + static_cast<double>(g() >> 11) * 0x1p-53, -TESTING::pick(g, 900, 1074)));
     case 9:
-      return pm(std::ldexp(1.0 + static_cast<double>(g() >> 11) * 0x1p-53,
-                           testing_support::pick(g, 900, 1023)));
+      return pm(
+          std::ldexp(1.0 + static_cast<double>(g() >> 11) * 0x1p-53, TESTING::pick(g, 900, 1023)));
     case 10: {
-      const double x = testing_support::fromBits64(g());
+      const double x = TESTING::fromBits64(g());
       return std::isnan(x) ? kNaN : x;
     }
     case 11:  // exponents up to about 70 apart
-      return pm(std::ldexp(1.0 + static_cast<double>(below(g, 16)) / 16,
-                           testing_support::pick(g, -70, 5)));
+      return pm(std::ldexp(1.0 + static_cast<double>(below(g, 16)) / 16, TESTING::pick(g, -70, 5)));
     default:
-      return static_cast<double>(testing_support::pick(g, -1000, 1000)) * 0.1;
+      return static_cast<double>(TESTING::pick(g, -1000, 1000)) * 0.1;
   }
 }
 
@@ -226,7 +246,7 @@ TEST(ConicFastPaths, GeneratedConicsMatchTheFullType) {
 // tolerance (values near 2^24); stored a few steps or a tolerance away; zeros,
 // the ends of the range, NaNs and infinities; and the invariants of generated
 // conics against themselves and each other.
-TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
+TEST(ConicFastPaths, DifferenceByDoublesDecidesAsTheSubtraction) {
   std::mt19937_64 g(29);
   const double tolerances[] = {0, 0.25e-9, 0.5e-9, 1e-9, 2e-9, 4e-9};
   long decided = 0;
@@ -247,8 +267,8 @@ TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
         break;
       case 1: {  // a few doubles away, at any size
         unrounded = value(static_cast<int>(below(g, 2000)) - 1000);
-        std::uint64_t bits = testing_support::bits64(static_cast<double>(unrounded));
-        bits += static_cast<std::uint64_t>(testing_support::pick(g, -3, 3));
+        std::uint64_t bits = TESTING::bits64(static_cast<double>(unrounded));
+        bits += static_cast<std::uint64_t>(TESTING::pick(g, -3, 3));
         stored = std::bit_cast<double>(bits);
         break;
       }
@@ -279,10 +299,10 @@ TEST(ConicFastPaths, SameByDoublesDecidesAsTheSubtraction) {
       }
     }
     bool ok = false;
-    const bool equal = conic::fast::same(stored, unrounded, ok);
+    const bool equal = conic::fast::differenceWithinByDoubles(stored, unrounded, ok);
     if (!ok) continue;
     ++decided;
-    ASSERT_EQ(equal, conic::same<Float80>(stored, unrounded))
+    ASSERT_EQ(equal, conic::differenceWithin<Float80>(stored, unrounded))
         << std::hexfloat << stored << " " << bits80(unrounded);
   }
   EXPECT_GT(decided, kCount / 2);
@@ -299,7 +319,7 @@ TEST(ConicChain, VerdictsAndStoredValuesMatchX87) {
     if (below(g, 3) == 0) {  // the same conic moved a little: differences near the tolerance
       second = first;
       for (double* f : {&second.a11, &second.a22, &second.a33})
-        *f += static_cast<double>(testing_support::pick(g, -30, 30)) * 1e-10;
+        *f += static_cast<double>(TESTING::pick(g, -30, 30)) * 1e-10;
     }
     for (double* f : {&first.a12, &first.a13, &first.a23, &second.a12, &second.a13, &second.a23})
       *f = *f * 2;  // as read, before the halving
@@ -316,18 +336,18 @@ TEST(ConicChain, VerdictsAndStoredValuesMatchX87) {
     const long double want[3] = {x2.trace, x2.det2, x2.det3};
     const EXT::Real got[3] = {v2.trace, v2.det2, v2.det3};
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(testing_support::bits64(stored[k]), testing_support::bits64(s[k])) << show(first);
+      EXPECT_EQ(TESTING::bits64(stored[k]), TESTING::bits64(s[k])) << show(first);
       EXPECT_EQ(bits80(got[k]), bits80(want[k])) << show(second);
-      EXPECT_EQ(conic::same(s[k], got[k]), conic::same<long double>(s[k], want[k]))
+      EXPECT_EQ(conic::agrees(s[k], got[k]), conic::differenceWithin<long double>(s[k], want[k]))
           << show(first) << " / " << show(second);
-      EXPECT_EQ(conic::same<Float80>(
+      EXPECT_EQ(conic::differenceWithin<Float80>(
                     s[k], Float80::fromBits(bits80(want[k]).signExp, bits80(want[k]).significand)),
-                conic::same<long double>(s[k], want[k]))
+                conic::differenceWithin<long double>(s[k], want[k]))
           << show(first) << " / " << show(second);
     }
-    EXPECT_EQ(conic::congruent(p1, v2), conic::same<long double>(s[0], want[0]) &&
-                                            conic::same<long double>(s[1], want[1]) &&
-                                            conic::same<long double>(s[2], want[2]));
+    EXPECT_EQ(conic::congruent(p1, v2), conic::differenceWithin<long double>(s[0], want[0]) &&
+                                            conic::differenceWithin<long double>(s[1], want[1]) &&
+                                            conic::differenceWithin<long double>(s[2], want[2]));
   }
 #else
   GTEST_SKIP() << "long double is not x87 here";

@@ -22,12 +22,12 @@
 
 namespace {
 
-using testing_support::contents;
-using testing_support::Outcome;
+using TESTING::contents;
+using TESTING::Outcome;
 
 // run() on `input` read through a stream that fails with EIO at `failAt`.
 Outcome runFailingAt(const std::string& input, std::size_t failAt) {
-  return conic_test::kConic.onStream(testing_support::failingInput(input, failAt, /*once=*/false));
+  return conic_test::kConic.onStream(TESTING::failingInput(input, failAt, /*once=*/false));
 }
 
 const std::string kExample =
@@ -137,8 +137,8 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE("bytes taken: " + std::to_string(c.limit));
     std::string written;
-    std::FILE* out = testing_support::failingOutput(&written, c.limit);
-    const Outcome o = conic_test::kConic.onStream(testing_support::openBytes(input), out);
+    std::FILE* out = TESTING::failingOutput(&written, c.limit);
+    const Outcome o = conic_test::kConic.onStream(TESTING::openBytes(input), out);
     std::fclose(out);
     EXPECT_EQ(o.status, 1);
     // Not a file: nothing can be cut back, and the message says so.
@@ -154,9 +154,9 @@ TEST(ConicWriteError, TheMessageClaimsOnlyWhatReachedTheOutput) {
 }
 
 TEST(ConicProgram, AnInputThatIsAFolderIsNamedWithTheReason) {
-  testing_support::TempDir dir;
+  TESTING::TempDir dir;
   std::filesystem::create_directory(dir.path() / "conic03.in");
-  const auto r = testing_support::runProgram(CONIC_PATH, dir);
+  const auto r = TESTING::runProgram(CONIC_PATH, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "conic: cannot read the number of tests from \"conic03.in\": Is a directory\n");
   EXPECT_EQ(dir.read("conic03.out"), "");
@@ -172,7 +172,7 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
       "previous values\n";
   for (const bool fifo : {false, true}) {
     SCOPED_TRACE(fifo ? "FIFO" : "regular file");
-    testing_support::TempDir dir;
+    TESTING::TempDir dir;
     const auto in = dir.path() / "conic03.in";
     std::thread writer;
     if (fifo) {
@@ -187,7 +187,7 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
       dir.write("conic03.in", input);
     }
     std::filesystem::create_symlink("/dev/null", dir.path() / "conic03.out");
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     if (writer.joinable()) writer.join();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, message);
@@ -199,16 +199,16 @@ TEST(ConicProgram, APipeWithAHugeCountEndsAsAFileDoes) {
 // in the two runs it is compared with.
 TEST(ConicInput, NothingIsReadAfterTheEndOfATerminal) {
   // The first Ctrl-D hands over the line so far, the second is the end.
-  const std::string eof(1, testing_support::Terminal::kEndOfFile);
+  const std::string eof(1, TESTING::Terminal::kEndOfFile);
   const std::string typed =
       "2\n1 0 1 0 0 -1 1 0 1 0 0 -1" + eof + eof + "1 0 1 0 0 -1 2 0 2 0 0 -2\n" + eof;
-  const std::pair<const char*, const testing_support::InProcess*> runs[] = {
+  const std::pair<const char*, const TESTING::InProcess*> runs[] = {
       {"program", &conic_test::kConic},
       {"fscanf", &conic_test::kFscanf},
       {"literal", &conic_test::kLiteral}};
   for (const auto& [name, run] : runs) {
     SCOPED_TRACE(name);
-    testing_support::Terminal terminal;
+    TESTING::Terminal terminal;
     terminal.type(typed);
     const int fd = open(terminal.path().c_str(), O_RDONLY | O_NOCTTY);
     ASSERT_GE(fd, 0);
@@ -224,13 +224,13 @@ TEST(ConicInput, NothingIsReadAfterTheEndOfATerminal) {
 // The same through the program, which reads its input file's descriptor
 // itself: "conic03.in" a link to the terminal.
 TEST(ConicProgram, NothingIsReadAfterTheEndOfATerminal) {
-  const std::string eof(1, testing_support::Terminal::kEndOfFile);
-  testing_support::Terminal terminal;
+  const std::string eof(1, TESTING::Terminal::kEndOfFile);
+  TESTING::Terminal terminal;
   terminal.type("2\n1 0 1 0 0 -1 1 0 1 0 0 -1" + eof + eof);
   terminal.type("1 0 1 0 0 -1 2 0 2 0 0 -2\n" + eof);
-  testing_support::TempDir dir;
+  TESTING::TempDir dir;
   std::filesystem::create_symlink(terminal.path(), dir.path() / "conic03.in");
-  const auto r = testing_support::runProgram(CONIC_PATH, dir);
+  const auto r = TESTING::runProgram(CONIC_PATH, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("conic03.out"), "Y\nY\n");
   EXPECT_EQ(r.err,

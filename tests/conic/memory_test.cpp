@@ -15,8 +15,8 @@
 
 namespace {
 
-using testing_support::runProgram;
-using testing_support::TempDir;
+using TESTING::runProgram;
+using TESTING::TempDir;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CONIC_UNDER_ASAN 1
@@ -66,7 +66,7 @@ TEST(ConicScannerMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
 [[maybe_unused]] rlim_t leastAddressSpace() {
   TempDir dir;
   dir.write("conic03.in", "1\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  return testing_support::leastAddressSpace(CONIC_PATH, dir);
+  return TESTING::leastAddressSpace(CONIC_PATH, dir);
 }
 
 TEST(ConicProgramMemory, ALongNumberFitsBesideItsLengthAndRunningOutIsNamed) {

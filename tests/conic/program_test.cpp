@@ -14,9 +14,9 @@ namespace {
 using conic_test::kWorkedExample;
 
 TEST(ConicProgram, WorkedExampleEndToEnd) {
-  testing_support::TempDir dir;
+  TESTING::TempDir dir;
   dir.write("conic03.in", kWorkedExample);
-  const auto r = testing_support::runProgram(CONIC_PATH, dir);
+  const auto r = TESTING::runProgram(CONIC_PATH, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
@@ -25,26 +25,26 @@ TEST(ConicProgram, WorkedExampleEndToEnd) {
 
 TEST(ConicProgram, FilesThatCannotBeOpenedAreNamed) {
   {
-    testing_support::TempDir dir;
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    TESTING::TempDir dir;
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"conic03.in\""), std::string::npos) << r.err;
     EXPECT_FALSE(dir.exists("conic03.out"));
   }
   {
-    testing_support::TempDir dir;
+    TESTING::TempDir dir;
     dir.write("conic03.in", kWorkedExample);
     std::filesystem::create_directory(dir.path() / "conic03.out");
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"conic03.out\""), std::string::npos) << r.err;
   }
   {
     // Writes go to a full device: the loss shows when the output is flushed.
-    testing_support::TempDir dir;
+    TESTING::TempDir dir;
     dir.write("conic03.in", kWorkedExample);
     std::filesystem::create_symlink("/dev/full", dir.path() / "conic03.out");
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   }
@@ -57,9 +57,9 @@ TEST(ConicProgram, BadInputEndToEnd) {
   };
   for (const Case& c : {Case{"-3\n", ""}, Case{"2\n1 0 1 0 0 -1\n1 0 1 -4 -6 12\n", "Y\nN\n"}}) {
     SCOPED_TRACE(std::string("input: ") + c.input);
-    testing_support::TempDir dir;
+    TESTING::TempDir dir;
     dir.write("conic03.in", c.input);
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("conic: ", 0), 0u) << r.err;
     EXPECT_EQ(dir.read("conic03.out"), c.out);
@@ -69,9 +69,9 @@ TEST(ConicProgram, BadInputEndToEnd) {
 // A file size limit of 64 KiB (ulimit -f 64) takes exactly the first chunk
 // of lines: the message claims those, and they stay in the file.
 TEST(ConicProgram, AFileSizeLimitIsReportedWithTheLinesWritten) {
-  testing_support::TempDir dir;
+  TESTING::TempDir dir;
   dir.write("conic03.in", "100000\n1 0 1 0 0 -1 1 0 1 0 0 -1\n");
-  const auto r = testing_support::runProgram(CONIC_PATH, dir, "", 0, {}, 64 * 1024);
+  const auto r = TESTING::runProgram(CONIC_PATH, dir, "", 0, {}, 64 * 1024);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "conic: cannot write the verdicts to \"conic03.out\": File too large; the file holds "
@@ -98,9 +98,9 @@ TEST(ConicProgram, HugeExponentsAreReadAsTheirValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 40));
-    testing_support::TempDir dir;
+    TESTING::TempDir dir;
     dir.write("conic03.in", c.input);
-    const auto r = testing_support::runProgram(CONIC_PATH, dir);
+    const auto r = TESTING::runProgram(CONIC_PATH, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.read("conic03.out"), c.out);
   }

@@ -28,10 +28,11 @@ TEST(ConicReference, InvariantsBitForBitOnInexactValues) {
     double c[6];
     // Three decimals (not binary fractions) and magnitudes far apart.
     for (double& x : c)
-      x = (static_cast<double>(testing_support::below(g, 2000001)) / 1000.0 - 1000.0) *
-          (it % 2 == 0 ? 1.0 : 1e-3 * static_cast<double>(testing_support::below(g, 1000000)));
-    conic::Conic k{c[0], c[1], c[2], c[3], c[4], c[5], 0, 0, 0};
-    const conic::Invariants got = conic::invariants(k);
+      x = (static_cast<double>(TESTING::below(g, 2000001)) / 1000.0 - 1000.0) *
+          (it % 2 == 0 ? 1.0 : 1e-3 * static_cast<double>(TESTING::below(g, 1000000)));
+    // As read: prepare() halves the xy, x and y coefficients back to c's (exactly).
+    conic::Conic k{c[0], c[1] * 2, c[2], c[3] * 2, c[4] * 2, c[5], 0, 0, 0};
+    const conic::Invariants got = conic::prepare(k);
     const reference::conic::Invariants want = reference::conic::invariants(c);
     ASSERT_TRUE(sameBits(got.trace, want.trace)) << "seed " << seed << ", iteration " << it;
     ASSERT_TRUE(sameBits(got.det2, want.det2)) << "seed " << seed << ", iteration " << it;
@@ -63,13 +64,12 @@ TEST(ConicReference, FailedReadsAgreeWithTheLiteralProgram) {
   const std::uint64_t seed = 77;
   std::mt19937_64 g(seed);
   for (int it = 0; it < 3000; ++it) {
-    const int count = testing_support::pick(g, 0, 4);
+    const int count = TESTING::pick(g, 0, 4);
     std::string input = std::to_string(count);
-    const int numbers = testing_support::pick(g, 0, 12 * count + 2);
+    const int numbers = TESTING::pick(g, 0, 12 * count + 2);
     for (int i = 0; i < numbers; ++i) {
-      const bool bad = testing_support::below(g, 6) == 0;
-      input += ' ' +
-               tokens[static_cast<std::size_t>(testing_support::below(g, bad ? tokens.size() : 7))];
+      const bool bad = TESTING::below(g, 6) == 0;
+      input += ' ' + tokens[static_cast<std::size_t>(TESTING::below(g, bad ? tokens.size() : 7))];
     }
     const auto got = runOn(input);
     const auto want = kLiteral.onMemory(input);
@@ -93,13 +93,13 @@ TEST(ConicReference, CountsOutOfRangeAreQuotedAsTheLiteralProgramQuotesThem) {
   std::mt19937_64 g(seed);
   for (int it = 0; it < 2000; ++it) {
     std::string count;
-    const int sign = testing_support::pick(g, 0, 2);
+    const int sign = TESTING::pick(g, 0, 2);
     if (sign != 0) count += sign == 1 ? '-' : '+';
-    count.append(static_cast<std::size_t>(testing_support::pick(g, 0, 60)), '0');
+    count.append(static_cast<std::size_t>(TESTING::pick(g, 0, 60)), '0');
     // At least 11 significant digits: outside int, so no test is run.
-    const int digits = testing_support::pick(g, 11, 50);
+    const int digits = TESTING::pick(g, 11, 50);
     for (int i = 0; i < digits; ++i)
-      count += static_cast<char>('0' + testing_support::pick(g, i == 0 ? 1 : 0, 9));
+      count += static_cast<char>('0' + TESTING::pick(g, i == 0 ? 1 : 0, 9));
     const std::string input = count + " 1 0 1 0 0 -1 1 0 1 0 0 -1\n";
     const auto got = runOn(input);
     const auto want = kLiteral.onMemory(input);

@@ -21,15 +21,15 @@ namespace {
 using conic_test::kConic;
 using conic_test::kFscanf;
 using conic_test::kLiteral;
-using testing_support::InProcess;
-using testing_support::Outcome;
+using TESTING::InProcess;
+using TESTING::Outcome;
 
 enum class Via { kFile, kMemory, kFailing };
 
 Outcome runVia(const InProcess& program, const std::string& input, Via via, std::size_t failAt) {
   if (via == Via::kMemory) return program.onMemory(input);
   if (via == Via::kFile) return program.onText(input);
-  return program.onStream(testing_support::failingInput(input, failAt, /*once=*/false));
+  return program.onStream(TESTING::failingInput(input, failAt, /*once=*/false));
 }
 
 // A count the literal program reads through in good time: it tries every read.

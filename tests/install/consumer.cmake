@@ -56,6 +56,42 @@ foreach(wanted "consumer asks for fast-math \\(-ffast-math\\)" "consumer asks fo
 endforeach()
 message(STATUS "a fast-math C++17 consumer is told of both overrides")
 
+# With g++ on x86: a consumer built with -fsingle-precision-constant is refused
+# by the headers themselves; one linked with start-up code that lowers the x87
+# precision and sets flush-to-zero (-mpc64 -ffast-math) answers otherwise,
+# unless it sets the state the headers need first, as their contract says.
+get_filename_component(cxx_name ${cxx} NAME)
+cmake_host_system_information(RESULT host_processor QUERY OS_PLATFORM)
+if(cxx_name MATCHES "^g\\+\\+" AND host_processor MATCHES "x86_64|i.86|AMD64")
+  set(build ${WORK_DIR}/build-single-precision-constant)
+  step(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${cxx}
+       -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_FLAGS=-fsingle-precision-constant)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(status EQUAL 0 OR NOT "${out}${err}" MATCHES "-fsingle-precision-constant changes the answers")
+    message(FATAL_ERROR "a consumer built with -fsingle-precision-constant was not refused by the "
+                        "headers (status ${status}):\n${out}${err}")
+  endif()
+  message(STATUS "a consumer built with -fsingle-precision-constant is refused")
+  foreach(sets ON OFF)
+    set(build ${WORK_DIR}/build-start-up-${sets})
+    step(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+         -DCMAKE_CXX_COMPILER=${cxx} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
+         "-DCMAKE_EXE_LINKER_FLAGS=-mpc64 -ffast-math" -DCONSUMER_SETS_STATE=${sets})
+    step(${CMAKE_COMMAND} --build ${build})
+    execute_process(COMMAND ${build}/consumer RESULT_VARIABLE status OUTPUT_VARIABLE out)
+    if(sets AND (NOT status EQUAL 0 OR NOT out STREQUAL expected))
+      message(FATAL_ERROR "a consumer linked with -mpc64 -ffast-math that sets the state first "
+                          "printed\n${out}\nexpected\n${expected}")
+    elseif(NOT sets AND out STREQUAL expected)
+      message(FATAL_ERROR "linked with -mpc64 -ffast-math, a consumer that leaves the state as "
+                          "the start-up code set it gave the right answers: this check sees "
+                          "nothing")
+    endif()
+  endforeach()
+  message(STATUS "a consumer linked with -mpc64 -ffast-math answers right once it sets the state")
+endif()
+
 # pkg-config, as a Make or Meson project or a plain compiler line finds the
 # toolkit; only this prefix's file is searched.
 find_program(pkg_config NAMES pkg-config pkgconf)

@@ -19,7 +19,7 @@ Entry answerOver(const std::vector<std::pair<int, Entry>>& entries) {
   return motif::answer();
 }
 
-TEST(Answer, WaysOfTheBestEntriesReducedAtTheModulus) {
+TEST(MotifAnswer, WaysOfTheBestEntriesReducedAtTheModulus) {
   struct Case {
     std::vector<std::pair<int, Entry>> entries;
     Entry want;
@@ -38,7 +38,7 @@ TEST(Answer, WaysOfTheBestEntriesReducedAtTheModulus) {
   }
 }
 
-TEST(Answer, MergedWaysReducedAtTheModulus) {
+TEST(MotifAnswer, MergedWaysReducedAtTheModulus) {
   // Two states of the row before reach the one filling of "0" with the same
   // count; their ways add up to exactly the modulus.
   motif::reset();

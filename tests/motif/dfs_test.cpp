@@ -70,7 +70,7 @@ TEST(MotifGlobals, StartingValues) {
   for (char c : BIGNUM::__buf) EXPECT_EQ(c, 0);
 }
 
-TEST(Dfs, ExpansionTable) {
+TEST(MotifDfs, ExpansionTable) {
   const std::string zeros27(27, '0');
   // clang-format off
   const std::vector<ExpandCase> cases = {
@@ -121,7 +121,7 @@ TEST(Dfs, ExpansionTable) {
   }
 }
 
-TEST(Dfs, MaskTwoGoesThroughItsSuccessiveValues) {
+TEST(MotifDfs, MaskTwoGoesThroughItsSuccessiveValues) {
   motif::reset();
   std::strcpy(motif::Map, "010");
   motif::m = 3;
@@ -137,7 +137,7 @@ TEST(Dfs, MaskTwoGoesThroughItsSuccessiveValues) {
   }
 }
 
-TEST(Dfs, StartsFromTheGivenColumnAndMask) {
+TEST(MotifDfs, StartsFromTheGivenColumnAndMask) {
   // dfs(column, mask, found) decides the columns from `column` on.
   motif::reset();
   std::strcpy(motif::Map, "??0");
@@ -169,7 +169,7 @@ struct PassesCase {
   Contents want0, want1;  // the two tables afterwards
 };
 
-TEST(Dfs, EntriesOfEarlierCallsAreTakenOnlyWhileTheyHold) {
+TEST(MotifDfs, EntriesOfEarlierCallsAreTakenOnlyWhileTheyHold) {
   // clang-format off
   const std::vector<PassesCase> cases = {
       {"the table emptied, then the same row again", {

@@ -21,9 +21,9 @@ namespace {
 using motif_test::Result;
 using motif_test::runStream;
 using motif_test::runText;
-using testing_support::failingInput;
-using testing_support::failingOutput;
-using testing_support::firstLines;
+using TESTING::failingInput;
+using TESTING::failingOutput;
+using TESTING::firstLines;
 
 std::int64_t powMod(std::int64_t b, int e) {
   std::int64_t r = 1;
@@ -56,11 +56,11 @@ void expectFailure(const std::string& input, const std::string& out, const std::
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
 }
 
-TEST(Driver, WorkedExample) {
+TEST(MotifDriver, WorkedExample) {
   expectSuccess("2 3 101 0?0\n1 2 ??\n2 3 ?0? 010\n0 4\n", "1 1\n0 4\n1 1\n0 1\n");
 }
 
-TEST(Driver, SmallGrids) {
+TEST(MotifDriver, SmallGrids) {
   expectSuccess("", "");
   expectSuccess(" \n\t \r\n", "");
   expectSuccess("0 3\n", "0 1\n");
@@ -75,13 +75,13 @@ TEST(Driver, SmallGrids) {
   expectSuccess("1  2\n\n  ??  \n", "0 4\n");  // any white space separates
 }
 
-TEST(Driver, WidthsZeroAndBelow) {
+TEST(MotifDriver, WidthsZeroAndBelow) {
   expectSuccess("3 0 a b c", "0 1\n");   // every state merges into mask 0
   expectSuccess("2 -3 ?? ??", "0 0\n");  // no path reaches column m
   expectSuccess("1 -1 1 1 1 ?", "0 0\n0 2\n");
 }
 
-TEST(Driver, WidthThirtyIsTheLimit) {
+TEST(MotifDriver, WidthThirtyIsTheLimit) {
   const std::string free30 = std::string(26, '0') + "????";
   expectSuccess("2 30 " + std::string(27, '0') + "101 " + free30,
                 "1 2\n");  // 0..0101 over 0..0????: 0..0?010 completes one
@@ -90,7 +90,7 @@ TEST(Driver, WidthThirtyIsTheLimit) {
   expectFailure("0 2147483647\n", "", "test case 1: the width is 2147483647");
 }
 
-TEST(Driver, LongTokensAreCutNeverSplit) {
+TEST(MotifDriver, LongTokensAreCutNeverSplit) {
   const std::string l30 = "101" + std::string(27, 'z');
   expectSuccess("1 3 " + l30 + " 1 1 ?", "0 1\n0 2\n");
   expectSuccess("1 3 " + l30 + "x 1 1 ?", "0 1\n0 2\n");
@@ -103,7 +103,7 @@ TEST(Driver, LongTokensAreCutNeverSplit) {
   expectSuccess(std::string("1 2 0") + '\0' + std::string(35, '1') + " 1 1 ?", "0 0\n0 2\n");
 }
 
-TEST(Driver, WaysAreReducedModulo) {
+TEST(MotifDriver, WaysAreReducedModulo) {
   // One "?" column: no occurrence fits and the ways double each row.
   for (int rows : {29, 30, 31, 100, 1000}) {
     expectSuccess(std::to_string(rows) + " 1\n" + repeat("?\n", rows),
@@ -113,11 +113,11 @@ TEST(Driver, WaysAreReducedModulo) {
   expectSuccess("200 2\n" + repeat("??\n", 200), "0 " + std::to_string(powMod(4, 200)) + "\n");
 }
 
-TEST(Driver, EachTestCaseStartsAfresh) {
+TEST(MotifDriver, EachTestCaseStartsAfresh) {
   expectSuccess("2 4 1010 ???? 1 2 ?? 2 4 1010 ????", "1 2\n0 4\n1 2\n");
 }
 
-TEST(Driver, HeaderThatIsNotTwoNumbers) {
+TEST(MotifDriver, HeaderThatIsNotTwoNumbers) {
   expectFailure("1 2 ??\nx 2 ??\n", "0 4\n", "test case 2: the header is not two numbers");
   expectFailure("1 2 ??\n3 y\n", "0 4\n", "test case 2: the header is not two numbers");
   expectFailure("1 2 ?? 5", "0 4\n", "test case 2: the input ends inside the header");
@@ -125,7 +125,7 @@ TEST(Driver, HeaderThatIsNotTwoNumbers) {
   expectFailure("?", "", "test case 1: the header is not two numbers");
 }
 
-TEST(Driver, GridCutShortIsAnsweredFromTheLastRowText) {
+TEST(MotifDriver, GridCutShortIsAnsweredFromTheLastRowText) {
   // The missing rows repeat Map's former text, "0?0".
   expectFailure("1 3 101\n3 3 0?0\n", "0 1\n0 8\n",
                 "test case 2: the input ends after 1 of 3 rows");
@@ -136,7 +136,7 @@ TEST(Driver, GridCutShortIsAnsweredFromTheLastRowText) {
   expectFailure("2 3\n", "0 0\n", "test case 1: the input ends after 0 of 2 rows");
 }
 
-TEST(Driver, GridCutShortWithHugeRowCountEndsPromptly) {
+TEST(MotifDriver, GridCutShortWithHugeRowCountEndsPromptly) {
   // Once the input has ended the table either empties or stops changing.
   expectFailure("2000000000 3\n", "0 0\n", "after 0 of 2000000000 rows");
   expectFailure("2000000000 3\n000\n", "0 1\n", "after 1 of 2000000000 rows");
@@ -144,7 +144,7 @@ TEST(Driver, GridCutShortWithHugeRowCountEndsPromptly) {
   expectFailure("2000000000 0\n", "0 1\n", "after 0 of 2000000000 rows");
 }
 
-TEST(Driver, FailedWriteIsReported) {
+TEST(MotifDriver, FailedWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   const Result r = runText("1 2 ??\n1 2 ??\n", full);
@@ -153,7 +153,7 @@ TEST(Driver, FailedWriteIsReported) {
   EXPECT_NE(r.err.find("test case 1: cannot write the answer"), std::string::npos) << r.err;
 }
 
-TEST(Driver, FailedReadIsReported) {
+TEST(MotifDriver, FailedReadIsReported) {
   // A directory opens for reading, but every read of it fails; a stream
   // opened for writing only cannot be read at all.
   for (const char* what : {"directory", "write-only stream"}) {
@@ -169,7 +169,7 @@ TEST(Driver, FailedReadIsReported) {
   }
 }
 
-TEST(Driver, ReadErrorIsNeverTakenForTheEnd) {
+TEST(MotifDriver, ReadErrorIsNeverTakenForTheEnd) {
   std::string input = "1 2 ??\n2 \n 3  101 0?0\n12 1";
   for (int i = 0; i < 12; ++i) input += " ?";
   const std::string all = runText(input).out;  // the error-free lines
@@ -217,7 +217,7 @@ TEST(Driver, ReadErrorIsNeverTakenForTheEnd) {
   }
 }
 
-TEST(Driver, WriteFailingMidwayKeepsTheLinesBefore) {
+TEST(MotifDriver, WriteFailingMidwayKeepsTheLinesBefore) {
   std::string sink;
   std::FILE* out = failingOutput(&sink, 5);
   const Result r = runText("1 2 ??\n1 2 ??\n1 2 ??\n", out);
@@ -230,7 +230,7 @@ TEST(Driver, WriteFailingMidwayKeepsTheLinesBefore) {
             "cannot be cut back, so a part of the next may follow\n");
 }
 
-TEST(Driver, HeaderIsReadAsPercentD) {
+TEST(MotifDriver, HeaderIsReadAsPercentD) {
   // White space of every kind skipped, a sign, the byte after the digits
   // left for the row; a sign alone is no number.
   expectSuccess("\t\n\v\f\r 1 \n\t 2 ??", "0 4\n");
@@ -246,7 +246,7 @@ TEST(Driver, HeaderIsReadAsPercentD) {
     expectFailure(header, "", "test case 1: the input ends inside the header");
 }
 
-TEST(Driver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
+TEST(MotifDriver, HeaderNumbersOutsideIntAreRefusedAsWritten) {
   const std::string range = " lies outside the range of int (-2147483648 to 2147483647)";
   const std::string digits30 = "123456789012345678901234567890";
   struct Case {
@@ -313,7 +313,7 @@ std::string readLine(int fd) {
   return line;
 }
 
-TEST(Driver, EachLineIsFlushedBeforeTheNextHeaderIsRead) {
+TEST(MotifDriver, EachLineIsFlushedBeforeTheNextHeaderIsRead) {
   int to_run[2], from_run[2];
   ASSERT_EQ(pipe(to_run), 0);
   ASSERT_EQ(pipe(from_run), 0);

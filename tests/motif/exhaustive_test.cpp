@@ -41,8 +41,8 @@ void checkShape(int n, int m) {
   }
   const motif_test::Result got = motif_test::runText(input);
   ASSERT_EQ(got.status, 0) << got.err;
-  ASSERT_TRUE(testing_support::sameLines(got.out, want, [&](std::size_t i) { return shown[i]; }));
-  testing_support::Input in(input);
+  ASSERT_TRUE(TESTING::sameLines(got.out, want, [&](std::size_t i) { return shown[i]; }));
+  TESTING::Input in(input);
   const reference::motif::Result literal = reference::motif::Programme().run(in.get());
   EXPECT_EQ(literal.status, 0);
   EXPECT_EQ(literal.out, want);

@@ -23,7 +23,7 @@ namespace {
 
 motif_test::Result runWithAllocations(const std::string& input, long limit) {
   motif::reset();
-  std::FILE* in = testing_support::openBytes(input);
+  std::FILE* in = TESTING::openBytes(input);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   motif_test::Result r;
@@ -31,15 +31,15 @@ motif_test::Result runWithAllocations(const std::string& input, long limit) {
   allowed = limit;
   r.status = motif::run(in, out, err);
   allowed = -1;
-  r.out = testing_support::contents(out);
-  r.err = testing_support::contents(err);
+  r.out = TESTING::contents(out);
+  r.err = TESTING::contents(err);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
   return r;
 }
 
-TEST(OutOfMemory, EveryAllocationThatFailsEndsTheRunWithItsRow) {
+TEST(MotifOutOfMemory, EveryAllocationThatFailsEndsTheRunWithItsRow) {
   // The second grid's rows grow the tables and the remembered entries past
   // their first chunks; every grid's table takes new nodes.
   const std::string input = "1 2 ??\n3 10 " + std::string(10, '?') + " 00000?????" + " " +

@@ -10,8 +10,8 @@
 
 namespace motif_test {
 
-using Result = testing_support::Outcome;
-inline constexpr testing_support::InProcess kMotif{motif::reset, motif::run};
+using Result = TESTING::Outcome;
+inline constexpr TESTING::InProcess kMotif{motif::reset, motif::run};
 
 // Runs the program logic on `in` (closed afterwards); when `out` is given,
 // the answers go there instead of being captured.

@@ -27,7 +27,7 @@ std::string bruteForce(const Grid& g) {
 // A random grid with at most `max_free` "?" cells; now and then a row with a
 // foreign character or too short, and often characters beyond the width.
 Grid randomGrid(std::mt19937_64& rng, int max_n, int min_m, int max_m, int max_free) {
-  auto pick = [&](int lo, int hi) { return testing_support::pick(rng, lo, hi); };
+  auto pick = [&](int lo, int hi) { return TESTING::pick(rng, lo, hi); };
   Grid g;
   g.n = pick(0, 40) == 0 ? -pick(0, 2) : pick(1, max_n);
   g.m = pick(min_m, max_m);
@@ -78,7 +78,7 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
     }
     const motif_test::Result r = motif_test::runText(input);
     ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.err;
-    ASSERT_TRUE(testing_support::sameLines(r.out, want, [&](std::size_t i) {
+    ASSERT_TRUE(TESTING::sameLines(r.out, want, [&](std::size_t i) {
       std::string grid;
       for (const auto& row : gs[i].rows) grid += row + "\n";
       return "seed " + std::to_string(seed) + ", grid " + std::to_string(gs[i].n) + " " +
@@ -87,8 +87,8 @@ void stress(unsigned seed, int grids, int batch, int max_n, int min_m, int max_m
   }
 }
 
-TEST(Stress, SmallGridsAgreeWithBruteForce) { stress(20240601, 6000, 100, 5, 0, 7, 14); }
+TEST(MotifStress, SmallGridsAgreeWithBruteForce) { stress(20240601, 6000, 100, 5, 0, 7, 14); }
 
-TEST(Stress, WideGridsAgreeWithBruteForce) { stress(7, 1500, 50, 4, 8, 30, 10); }
+TEST(MotifStress, WideGridsAgreeWithBruteForce) { stress(7, 1500, 50, 4, 8, 30, 10); }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 using Contents = std::map<int, motif::Entry>;
 
-TEST(TableOutOfMemory, AFailedInsertionLeavesTheTableAsItWas) {
+TEST(MotifTableOutOfMemory, AFailedInsertionLeavesTheTableAsItWas) {
   // Keys in a row's order, enough for a tree of three levels. Each insertion
   // is tried with 0, 1, 2, ... allocations allowed until it succeeds, so
   // that every allocation of every split fails once.

@@ -97,7 +97,7 @@ void fillAndCompare(Table& t, Contents& model, const std::vector<int>& keys) {
   EXPECT_EQ(it, t.end());
 }
 
-TEST(Table, KeepsSignedOrderAndStableEntriesUnderEveryInsertionOrder) {
+TEST(MotifTable, KeepsSignedOrderAndStableEntriesUnderEveryInsertionOrder) {
   const std::vector<OrderCase> cases = {
       {"ascending", ascending(5000)},
       {"descending, negative keys", descending(5000)},
@@ -118,7 +118,7 @@ TEST(Table, KeepsSignedOrderAndStableEntriesUnderEveryInsertionOrder) {
   motif::reset();
 }
 
-TEST(Table, LookupsOfAbsentKeys) {
+TEST(MotifTable, LookupsOfAbsentKeys) {
   motif::reset();
   Table& t = motif::hash[0];
   EXPECT_EQ(t.begin(), t.end());
@@ -135,7 +135,7 @@ TEST(Table, LookupsOfAbsentKeys) {
   motif::reset();
 }
 
-TEST(Table, ClearEmptiesOneTableAndChangesItsGeneration) {
+TEST(MotifTable, ClearEmptiesOneTableAndChangesItsGeneration) {
   motif::reset();
   Table& a = motif::hash[0];
   Table& b = motif::hash[1];
@@ -157,7 +157,7 @@ TEST(Table, ClearEmptiesOneTableAndChangesItsGeneration) {
   motif::reset();
 }
 
-TEST(Table, EqualityComparesKeysAndEntriesInOrder) {
+TEST(MotifTable, EqualityComparesKeysAndEntriesInOrder) {
   motif::reset();
   Table& a = motif::hash[0];
   Table& b = motif::hash[1];

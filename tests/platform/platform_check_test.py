@@ -5,7 +5,8 @@ emulator plants one difference at a time in the runs of one program, built
 one way (CMake-built or one-file): a changed exit status, a byte more on
 standard output or on standard error, a byte more in its output file, or a
 silent crash on each first run that a second run would not repeat. Each must
-be reported as FAIL for those runs alone, with exit status 1; the target that
+be reported as FAIL for those runs alone, with exit status 1; so must a fused
+multiply-add that objdump lists in one program's object; the target that
 answers as the reference build must PASS with exit status 0.
 
 The check runs from a copy of scripts/ in a scratch tree, so its folders are
@@ -45,18 +46,35 @@ case "$1" in
 esac
 """
 
-# The target compiler: a one-file program "compiles" to its stand-in.
+# The target compiler: a one-file program "compiles" to its stand-in, an
+# object "links" to itself, and the planted a * b + c to an object that
+# objdump lists with a fused multiply-add.
 CXX = """#!/bin/sh
-out=
+out= src= obj=
 while [ $# -gt 0 ]; do
   case "$1" in
     -o) out=$2; shift ;;
     *.cpp) src=$1 ;;
+    *.o) obj=${obj:-$1} ;;
   esac
   shift
 done
+case "$src" in
+  */planted.cpp) echo planted > "$out"; exit 0 ;;
+  "") cp "$obj" "$out"; exit $? ;;
+esac
 p=$(basename "$src" .cpp)
 cp "$(dirname "$(dirname "$src")")/$p/$p" "$out"
+"""
+
+# The target's objdump: a fused multiply-add in the planted object, and in
+# the objects of the path that ends with FAKE_ONLY when FAKE_FAULT is fused.
+OBJDUMP = """#!/bin/sh
+for f; do :; done
+if grep -q planted "$f" || { [ "$FAKE_FAULT" = fused ] && case "$f" in *"$FAKE_ONLY") true ;;
+                                                              *) false ;; esac; }; then
+  printf '   0:\\tfmadd\\td0, d0, d1, d2\\n'
+fi
 """
 
 # The emulator runs the program and then plants FAKE_FAULT, in the runs of
@@ -110,6 +128,7 @@ def tree(source, root):
     script(os.path.join(bin_dir, "cmake"), CMAKE)
     script(os.path.join(bin_dir, "ctest"), "#!/bin/sh\nexit 0\n")
     script(os.path.join(bin_dir, "aarch64-linux-gnu-g++"), CXX)
+    script(os.path.join(bin_dir, "aarch64-linux-gnu-objdump"), OBJDUMP)
     script(os.path.join(bin_dir, "qemu-aarch64"), EMULATOR)
     return bin_dir
 
@@ -134,9 +153,13 @@ def main():
             for program, (_, outfile) in PROGRAMS.items():
                 for fault in ("status", "stdout", "stderr", "crash") + (("file",) if outfile else ()):
                     cases.append((fault, kind, program))
+        # A fused multiply-add in one program's object.
+        cases.append(("fused", "one-file", "conic"))
         for fault, kind, program in cases:
             # The path of the executable: build/arm64/P/P or build/arm64/bundle-exe/P.
             only = f"/{program}/{program}" if kind == "CMake-built" else f"/bundle-exe/{program}"
+            if fault == "fused":
+                only += ".o"
             p = check(root, bin_dir, fault, only)
             what = f"{fault} in the {kind} {program}" if fault else "no difference"
             verdicts = [line.split()[1] for line in p.stdout.splitlines()
@@ -146,6 +169,9 @@ def main():
             if p.returncode != (1 if fault else 0) or verdicts != [want]:
                 failures.append(f"{what}: exit status {p.returncode}, verdicts {verdicts}, "
                                 f"expected {want}:\n{p.stdout}{p.stderr}")
+            elif fault == "fused":
+                if differs or "fused multiply-add in the programs' own code" not in p.stdout:
+                    failures.append(f"{what}: not reported as such:\n{p.stdout}")
             elif fault and (not differs or any(not d.startswith(f"{kind} {program} differs")
                                                for d in differs)):
                 failures.append(f"{what}: not reported for those runs alone:\n{p.stdout}")

@@ -92,7 +92,7 @@ def main():
         script(cxx, CXX)
         script(emulator, EMULATOR)
         for fault in ("", "status", "stdout", "stderr", "file", "input"):
-            t = check.Target("fake", cxx, [emulator], static=False, system=True)
+            t = check.Target("fake", cxx, [emulator], "wasm", static=False, system=True)
             t.build = os.path.join(root, "build", "fake")
             os.makedirs(os.path.join(t.build, "bundle-exe"), exist_ok=True)
             t.env = dict(os.environ, FAKE_FAULT=fault)

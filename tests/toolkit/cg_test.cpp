@@ -45,7 +45,7 @@ std::vector<std::pair<Seg, Seg>> orderings(const Seg& s, const Seg& t) {
   return out;
 }
 
-TEST(Products, ValuesAndExtendedPrecision) {
+TEST(ToolkitProducts, ValuesAndExtendedPrecision) {
   const Po m = 2.0 * Po{1, -3};
   EXPECT_EQ(m.x, 2.0);
   EXPECT_EQ(m.y, -6.0);
@@ -68,7 +68,7 @@ TEST(Products, ValuesAndExtendedPrecision) {
   EXPECT_EQ(p.y, -0x1.16eb0e40d3bcap+1);
 }
 
-TEST(Sgn, ToleranceIsTheDoubleNearestOneBillionth) {
+TEST(ToolkitSgn, ToleranceIsTheDoubleNearestOneBillionth) {
   const EXT::Real eps = EXT::Real(1e-9);
   const EXT::Real nearest = EXT::Real(1) / 1000000000;  // the extended value nearest 1e-9
   ASSERT_NE(eps, nearest);  // the two candidates differ, so the table below tells them apart
@@ -101,7 +101,7 @@ TEST(Sgn, ToleranceIsTheDoubleNearestOneBillionth) {
   }
 }
 
-TEST(IsIntersect, DocumentedCasesInEveryOrdering) {
+TEST(ToolkitIsIntersect, DocumentedCasesInEveryOrdering) {
   struct Case {
     Seg s, t;
     bool want;
@@ -150,7 +150,7 @@ Po toPo(IPo p, double scale) {
 // Small grids, where collinear, touching and degenerate pairs are common. The
 // quarter grid keeps every value exact while the cross products stay far from
 // the tolerance (multiples of 1/16).
-TEST(IsIntersect, NaNAndInfinitiesGiveOneAnswerInEveryOrdering) {
+TEST(ToolkitIsIntersect, NaNAndInfinitiesGiveOneAnswerInEveryOrdering) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -177,7 +177,7 @@ TEST(IsIntersect, NaNAndInfinitiesGiveOneAnswerInEveryOrdering) {
   }
 }
 
-TEST(IsIntersect, RandomSmallGridsAgainstExactDecision) {
+TEST(ToolkitIsIntersect, RandomSmallGridsAgainstExactDecision) {
   const std::uint64_t seed = 424242;
   std::mt19937_64 rng(seed);
   for (int it = 0; it < 200000; ++it) {
@@ -199,7 +199,7 @@ TEST(IsIntersect, RandomSmallGridsAgainstExactDecision) {
 
 // Coordinates near 2^27 with a cross product of exactly +-1 or 0: the products
 // need 55 bits, so a cross product rounded to double loses the answer.
-TEST(IsIntersect, LargeCoordinatesDecideExactly) {
+TEST(ToolkitIsIntersect, LargeCoordinatesDecideExactly) {
   const std::uint64_t seed = 99;
   std::mt19937_64 rng(seed);
   int checked = 0;
@@ -240,7 +240,7 @@ TEST(IsIntersect, LargeCoordinatesDecideExactly) {
 
 // Every pair of segments with ends on a 4 by 4 integer grid, in every
 // ordering, against the exact decision.
-TEST(IsIntersect, EveryPairOnAFourByFourGrid) {
+TEST(ToolkitIsIntersect, EveryPairOnAFourByFourGrid) {
   std::vector<IPo> points;
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) points.push_back({x, y});

@@ -84,8 +84,8 @@ inline void toWords<long double>(long double x, std::uint64_t* out) {
 }
 #endif
 
-using testing_support::bits64;
-using testing_support::fromBits64;
+using TESTING::bits64;
+using TESTING::fromBits64;
 
 // --- evaluation: the same steps for both types -----------------------------
 

@@ -15,7 +15,7 @@
 namespace {
 
 using EXT::Float80;
-using testing_support::bits64;
+using TESTING::bits64;
 
 struct Pinned {
   const char* what;
@@ -26,7 +26,7 @@ struct Pinned {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
-TEST(Float80, WorkedValuesHaveTheirX87Encodings) {
+TEST(ToolkitFloat80, WorkedValuesHaveTheirX87Encodings) {
   const Float80 inf = Float80(std::numeric_limits<double>::infinity());
   const Float80 tiny = Float80::fromBits(0, 1);  // the least extended denormal
   const Pinned cases[] = {
@@ -71,7 +71,7 @@ TEST(Float80, WorkedValuesHaveTheirX87Encodings) {
   }
 }
 
-TEST(Float80, RoundsToDoubleLikeX87) {
+TEST(ToolkitFloat80, RoundsToDoubleLikeX87) {
   struct Rounding {
     const char* what;
     Float80 value;
@@ -99,7 +99,7 @@ TEST(Float80, RoundsToDoubleLikeX87) {
   for (const Rounding& c : cases) EXPECT_EQ(bits64(static_cast<double>(c.value)), c.bits) << c.what;
 }
 
-TEST(Float80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
+TEST(ToolkitFloat80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
   const Float80 nan = Float80(0) / 0, one = Float80(1);
   EXPECT_FALSE(nan == nan);
   EXPECT_TRUE(nan != nan);
@@ -113,7 +113,7 @@ TEST(Float80, ComparisonsAreFalseWithANaNAndZerosAreEqual) {
   EXPECT_TRUE(Float80(0.1) * 10 == Float80(1) + Float80(0x1p-54));
 }
 
-TEST(Float80, ConstantsFoldAtCompileTime) {
+TEST(ToolkitFloat80, ConstantsFoldAtCompileTime) {
   constexpr Float80 third = Float80(1) / 3;
   static_assert(third.significand() == 0xAAAAAAAAAAAAAAABu);
   static_assert(static_cast<double>(Float80(0.1) * 10) == 1.0);
@@ -123,7 +123,7 @@ TEST(Float80, ConstantsFoldAtCompileTime) {
 // The 128-bit steps in whichever form this build takes (64-bit words under
 // SOLVERS_PORTABLE_WIDE and on 32-bit targets): q d + r rebuilds the dividend
 // with r < d, for divisors of every width, and a product divides back exactly.
-TEST(Float80, WideStepsAgreeWithEachOther) {
+TEST(ToolkitFloat80, WideStepsAgreeWithEachOther) {
   namespace wide = EXT::wide;
   ext_cases::Generator gen(1225);
   const std::uint64_t edges[] = {1,
@@ -201,7 +201,7 @@ std::string kindName(const ::testing::TestParamInfo<ext_cases::Kind>& kind) {
 // power-of-two larger operand with a difference falling a binade, cancellation
 // of many places, carries out of the top, results at the ends of the normal
 // ranges (extended and double), and quotients at a half.
-TEST(Float80, InlinePathEdgesMatchX87) {
+TEST(ToolkitFloat80, InlinePathEdgesMatchX87) {
   const std::uint64_t sigs[] = {kTop,
                                 kTop | 1,
                                 ~std::uint64_t{0},
@@ -271,7 +271,7 @@ TEST(Float80, InlinePathEdgesMatchX87) {
 // Encodings x87 never produces, reachable through fromBits: pseudo-denormals
 // are values, the other kinds invalid operands. Each kind against every other
 // operand, as either side of each operation, and on its own rounded to double.
-TEST(Float80, NonCanonicalEncodingsMatchX87) {
+TEST(ToolkitFloat80, NonCanonicalEncodingsMatchX87) {
   enum Odd { kPseudoDenormal, kUnnormal, kPseudoZero, kPseudoInf, kPseudoNaN, kOdds };
   const char* const names[kOdds] = {"pseudo-denormal", "unnormal", "pseudo-zero", "pseudo-infinity",
                                     "pseudo-NaN"};
@@ -360,7 +360,7 @@ TEST(Float80, NonCanonicalEncodingsMatchX87) {
 
 // Divisions that once overflowed the hardware quotient (SIGFPE): an unnormal
 // or pseudo-zero divisor, and a pseudo-denormal dividend, must give x87's bits.
-TEST(Float80, DivisionByAnyEncodingDoesNotTrap) {
+TEST(ToolkitFloat80, DivisionByAnyEncodingDoesNotTrap) {
   const struct {
     std::uint16_t sa;
     std::uint64_t ma;
@@ -382,14 +382,14 @@ TEST(Float80, DivisionByAnyEncodingDoesNotTrap) {
   }
 }
 
-class AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
+class ToolkitFloat80AgainstX87 : public ::testing::TestWithParam<ext_cases::Kind> {};
 
-TEST_P(AgainstX87, SameBitsOverMillionsOfCases) {
+TEST_P(ToolkitFloat80AgainstX87, SameBitsOverMillionsOfCases) {
   const ext_cases::Kind kind = GetParam();
   compareWithX87(kind, 2000000, 20261222 + kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, AgainstX87,
+INSTANTIATE_TEST_SUITE_P(EveryOperation, ToolkitFloat80AgainstX87,
                          ::testing::Values(ext_cases::kAdd, ext_cases::kSub, ext_cases::kMul,
                                            ext_cases::kDiv, ext_cases::kToDouble,
                                            ext_cases::kFromDouble, ext_cases::kFromInt),

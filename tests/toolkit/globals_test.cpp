@@ -39,7 +39,7 @@ static_assert(std::is_same_v<decltype(CLOCK::k), std::uint64_t>);
 static_assert(std::is_same_v<decltype(CLOCK::T), double>);
 static_assert(sizeof(BIGNUM::__buf) >= 109 && sizeof(BIGNUM::__buf) <= 112);
 
-TEST(Globals, StartAtZero) {
+TEST(ToolkitGlobals, StartAtZero) {
   EXPECT_EQ(CLOCK::s0, 0u);
   EXPECT_EQ(CLOCK::s1, 0u);
   EXPECT_EQ(CLOCK::rd, 0u);
@@ -49,7 +49,7 @@ TEST(Globals, StartAtZero) {
 }
 
 // Each call takes exactly one draw and maps it as documented; nothing reseeds.
-TEST(Rng, OneDrawPerCallMappedToItsRange) {
+TEST(ToolkitRng, OneDrawPerCallMappedToItsRange) {
   for (unsigned seed : {1u, 7u, 123456789u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::srand(seed);
@@ -77,7 +77,7 @@ TEST(Rng, OneDrawPerCallMappedToItsRange) {
 
 // An unseeded generator starts as srand(1) leaves it, so every run of a
 // program making the same calls sees the same results: these.
-TEST(Rng, AFreshProcessFollowsTheUnseededSequence) {
+TEST(ToolkitRng, AFreshProcessFollowsTheUnseededSequence) {
   std::srand(1);
   EXPECT_EQ(firstDraws, mixedDraws(200));
   std::srand(1);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Stream = testing_support::Input;
+using Stream = TESTING::Input;
 
 struct Case32 {
   std::string input;
@@ -23,7 +23,7 @@ struct Case32 {
   int after;                         // the byte left for the next reader, EOF at the end
 };
 
-TEST(ReadInt, ByteRules32) {
+TEST(ToolkitReadInt, ByteRules32) {
   const std::vector<Case32> cases = {
       {"  42\n", {42}, EOF},  // the newline is consumed
       {"  42\n9", {42}, '9'},
@@ -59,7 +59,7 @@ TEST(ReadInt, ByteRules32) {
   }
 }
 
-TEST(ReadInt, SixtyFourBitWidth) {
+TEST(ToolkitReadInt, SixtyFourBitWidth) {
   Stream s(
       "9223372036854775807 9223372036854775808 18446744073709551615 18446744073709551616 "
       "4294967296");
@@ -76,7 +76,7 @@ TEST(ReadInt, SixtyFourBitWidth) {
   EXPECT_EQ(x, 4294967296);  // no 32-bit wrap at this width
 }
 
-TEST(ReadInt, EndOfInputBeforeANumberIsReportedAndLeavesTheValue) {
+TEST(ToolkitReadInt, EndOfInputBeforeANumberIsReportedAndLeavesTheValue) {
   const std::vector<std::string> inputs = {"", " ", "\n\n-+ \x80\xff", std::string("\0\0", 2)};
   for (const std::string& input : inputs) {
     SCOPED_TRACE("input size " + std::to_string(input.size()));
@@ -90,7 +90,7 @@ TEST(ReadInt, EndOfInputBeforeANumberIsReportedAndLeavesTheValue) {
   }
 }
 
-TEST(ReadInt, NumberAtTheVeryEndThenEnd) {
+TEST(ToolkitReadInt, NumberAtTheVeryEndThenEnd) {
   Stream s("5 17");
   std::int32_t x = 0;
   ASSERT_TRUE(readInt(x, s.get()));
@@ -100,7 +100,7 @@ TEST(ReadInt, NumberAtTheVeryEndThenEnd) {
   EXPECT_EQ(x, 17);
 }
 
-TEST(ReadInt, ReadErrorIsToldFromTheEndByTheErrorIndicator) {
+TEST(ToolkitReadInt, ReadErrorIsToldFromTheEndByTheErrorIndicator) {
   struct Case {
     const char* what;
     std::string input;
@@ -118,7 +118,7 @@ TEST(ReadInt, ReadErrorIsToldFromTheEndByTheErrorIndicator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::FILE* f = testing_support::failingInput(c.input, c.fail_at);
+    std::FILE* f = TESTING::failingInput(c.input, c.fail_at);
     std::int64_t x = 0;
     for (std::int64_t want : c.before) {
       ASSERT_TRUE(readInt(x, f));
@@ -142,7 +142,7 @@ TEST(ReadInt, ReadErrorIsToldFromTheEndByTheErrorIndicator) {
   EXPECT_TRUE(feof(clean.get()));
 }
 
-TEST(ReadInt, DefaultsToStandardInput) {
+TEST(ToolkitReadInt, DefaultsToStandardInput) {
   Stream s("  314 ");
   std::FILE* saved = stdin;
   stdin = s.get();  // glibc's stdin is an assignable FILE*
@@ -171,7 +171,7 @@ std::string hex(const std::string& bytes) {
 // Every number readInt finds in `bytes` at the width of Int, against the model.
 template <class Int>
 void compare(const std::string& bytes) {
-  testing_support::Input in(bytes);
+  TESTING::Input in(bytes);
   reference::ByteReader model(bytes);
   for (int call = 0; call < 4; ++call) {
     Int got = 7, want = 7;
@@ -185,7 +185,7 @@ void compare(const std::string& bytes) {
   }
 }
 
-TEST(ReadIntExhaustive, EveryShortInput) {
+TEST(ToolkitReadIntExhaustive, EveryShortInput) {
   std::vector<std::string> inputs;
   for (int a = 0; a < 256; ++a) {
     inputs.push_back(std::string(1, static_cast<char>(a)));

@@ -87,7 +87,7 @@ std::string seedTrace(std::uint64_t seed, int iteration) {
   return "seed " + std::to_string(seed) + ", iteration " + std::to_string(iteration);
 }
 
-TEST(PrefixAndZTables, DocumentedExamples) {
+TEST(ToolkitPrefixAndZTables, DocumentedExamples) {
   struct Case {
     std::string p;
     std::vector<int> pi, z;
@@ -111,7 +111,7 @@ TEST(PrefixAndZTables, DocumentedExamples) {
   }
 }
 
-TEST(Matchers, DocumentedExamples) {
+TEST(ToolkitMatchers, DocumentedExamples) {
   struct Case {
     std::string t, p;
     bool found;
@@ -142,7 +142,7 @@ TEST(Matchers, DocumentedExamples) {
 
 // Every pattern up to length 4 against every text up to length 7 over {a, b, #},
 // each placed against an inaccessible page so that any read past the end faults.
-TEST(Matchers, ExhaustiveAgainstNaiveOverSmallAlphabet) {
+TEST(ToolkitMatchers, ExhaustiveAgainstNaiveOverSmallAlphabet) {
   Guarded textBuf, patBuf;
   const std::vector<std::string> patterns = allStrings("ab#", 4);
   const std::vector<std::string> texts = allStrings("ab#", 7);
@@ -164,7 +164,7 @@ TEST(Matchers, ExhaustiveAgainstNaiveOverSmallAlphabet) {
 
 // Longer strings where windows and fall-backs go deep: random, periodic, and
 // patterns cut from the text so that they occur.
-TEST(Matchers, RandomLongerStringsAgainstNaive) {
+TEST(ToolkitMatchers, RandomLongerStringsAgainstNaive) {
   const std::uint64_t seed = 20240605;
   std::mt19937_64 rng(seed);
   auto below = [&](std::uint64_t bound) { return static_cast<int>(rng() % bound); };
@@ -210,7 +210,7 @@ TEST(Matchers, RandomLongerStringsAgainstNaive) {
 
 // The length passed claims bytes beyond the inaccessible page; only the first
 // occurrence's end may be read.
-TEST(KmpRun, StopsReadingAtTheEndOfTheFirstOccurrence) {
+TEST(ToolkitKmpRun, StopsReadingAtTheEndOfTheFirstOccurrence) {
   Guarded buf;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"xxab", "ab"}, {"aaab", "aab"}, {"ab#ab", "b#ab"}, {"q", ""}, {"abcabd", "abd"}};
@@ -222,7 +222,7 @@ TEST(KmpRun, StopsReadingAtTheEndOfTheFirstOccurrence) {
   }
 }
 
-TEST(Manacher, DocumentedRadiiAndTransformedText) {
+TEST(ToolkitManacher, DocumentedRadiiAndTransformedText) {
   struct Case {
     std::string s;
     std::vector<int> radii;  // entries 1 .. 2len + 1
@@ -249,7 +249,7 @@ TEST(Manacher, DocumentedRadiiAndTransformedText) {
 }
 
 // Every text up to length 9 over {a, b, #}: "#" is a character like any other.
-TEST(Manacher, ExhaustiveAgainstNaiveOverSmallAlphabet) {
+TEST(ToolkitManacher, ExhaustiveAgainstNaiveOverSmallAlphabet) {
   for (const std::string& s : allStrings("ab#", 9)) {
     std::vector<int> want = naiveRadii(s, kUntouched);
     want.push_back(kUntouched);
@@ -260,7 +260,7 @@ TEST(Manacher, ExhaustiveAgainstNaiveOverSmallAlphabet) {
 // "$" and the zero byte count as ordinary characters too, and never let an
 // expansion run past the transformed text, even over what an earlier, longer
 // call left in ss.
-TEST(Manacher, DollarAndZeroByteAreOrdinaryCharacters) {
+TEST(ToolkitManacher, DollarAndZeroByteAreOrdinaryCharacters) {
   struct Case {
     std::string s;
     std::vector<int> radii;
@@ -288,7 +288,7 @@ TEST(Manacher, DollarAndZeroByteAreOrdinaryCharacters) {
   }
 }
 
-TEST(Manacher, NegativeLengthTouchesNothing) {
+TEST(ToolkitManacher, NegativeLengthTouchesNothing) {
   radiiOf("xyz");
   const std::string before(SL::ss, 9);
   std::vector<int> table(8, kUntouched);
@@ -302,7 +302,7 @@ TEST(Manacher, NegativeLengthTouchesNothing) {
 // The largest text fills ss to its last byte, with a "$" at the front and a
 // zero byte at the back to take the bounds-checked path; one character more is
 // refused without writing ss or the table.
-TEST(Manacher, CapacityLimit) {
+TEST(ToolkitManacher, CapacityLimit) {
   const int cap = SL::kManacherMaxLen;
   static_assert(sizeof(SL::ss) == 2 * static_cast<std::size_t>(SL::kManacherMaxLen) + 3);
   const std::uint64_t seed = 77;

@@ -18,7 +18,7 @@ namespace {
 
 namespace wide = EXT::wide;
 using EXT::Float80;
-using testing_support::bits64;
+using TESTING::bits64;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
@@ -26,7 +26,7 @@ std::uint64_t bit(int p) { return std::uint64_t{1} << p; }
 
 // Every single bit, each with a low bit beside it in the same word and in
 // the other, and words of all ones.
-std::vector<wide::U128> values() {
+[[maybe_unused]] std::vector<wide::U128> values() {
   std::vector<wide::U128> v = {{0, 0},     {~0ULL, ~0ULL}, {~0ULL, 0},
                                {0, ~0ULL}, {kTop, 1},      {1, kTop}};
   for (int p = 0; p < 128; ++p) {
@@ -53,7 +53,7 @@ U asInt(wide::U128 x) { return (static_cast<U>(x.hi) << 64) | x.lo; }
          << static_cast<std::uint64_t>(want >> 64) << ":" << static_cast<std::uint64_t>(want);
 }
 
-TEST(WideSteps, ShiftsAtEveryDistance) {
+TEST(ToolkitWideSteps, ShiftsAtEveryDistance) {
   for (const wide::U128 x : values()) {
     const U u = asInt(x);
     SCOPED_TRACE(::testing::Message() << std::hex << x.hi << ":" << x.lo);
@@ -75,7 +75,7 @@ TEST(WideSteps, ShiftsAtEveryDistance) {
   }
 }
 
-TEST(WideSteps, SumsAndDifferencesWrapAt128Bits) {
+TEST(ToolkitWideSteps, SumsAndDifferencesWrapAt128Bits) {
   const std::vector<wide::U128> v = values();
   for (const wide::U128 a : v)
     for (const wide::U128 b : v) {
@@ -86,7 +86,7 @@ TEST(WideSteps, SumsAndDifferencesWrapAt128Bits) {
     }
 }
 
-TEST(WideSteps, ProductsAndQuotientsOfEveryBitPosition) {
+TEST(ToolkitWideSteps, ProductsAndQuotientsOfEveryBitPosition) {
   std::vector<std::uint64_t> words = {~0ULL,        ~0ULL - 1, 0xFFFFFFFFu,
                                       0x100000000u, kTop | 1,  0xAAAAAAAAAAAAAAABu};
   for (int p = 0; p < 64; ++p) {
@@ -166,12 +166,12 @@ class AlongsideX87 {
         break;
     }
     ++cases_;
-    const bool agree = testing_support::bits80(f) == testing_support::bits80(l) &&
+    const bool agree = TESTING::bits80(f) == TESTING::bits80(l) &&
                        bits64(static_cast<double>(f)) == bits64(static_cast<double>(l));
     if (!agree && ++differences_ <= 5)
       ADD_FAILURE() << std::hex << a.signExp() << ":" << a.significand() << " " << op << " "
-                    << b.signExp() << ":" << b.significand() << ": x87 "
-                    << testing_support::bits80(l) << ", software " << testing_support::bits80(f);
+                    << b.signExp() << ":" << b.significand() << ": x87 " << TESTING::bits80(l)
+                    << ", software " << TESTING::bits80(f);
   }
   void checkToDouble(Float80 a) {
     ++cases_;
@@ -188,7 +188,7 @@ class AlongsideX87 {
 // Sums and differences of operands 0 to 130 places apart (the one that aligned
 // them at 65 places once lost the bits shifted out of the high word: 2^36 -
 // (2^62 + 1) 2^-91 rounded up), the smaller operand a denormal too.
-TEST(WideSteps, SumsAtEveryAlignmentMatchX87) {
+TEST(ToolkitWideSteps, SumsAtEveryAlignmentMatchX87) {
   AlongsideX87 x87;
   for (const int base : {16383, 100, 0x7FFE})
     for (int diff = 0; diff <= 130; ++diff)
@@ -211,7 +211,7 @@ TEST(WideSteps, SumsAtEveryAlignmentMatchX87) {
 // Products and quotients whose result falls 0 to 131 places below the
 // normal range, and values rounded to double denormals at every distance: the
 // significand shifted into place once, its lost bits kept as sticky.
-TEST(WideSteps, ResultsBelowTheNormalRangeAtEveryDistanceMatchX87) {
+TEST(ToolkitWideSteps, ResultsBelowTheNormalRangeAtEveryDistanceMatchX87) {
   AlongsideX87 x87;
   for (int shift = 0; shift <= 131; ++shift)
     for (const std::uint64_t ma : kSignificands)

@@ -26,7 +26,7 @@ TEST(VisionGlobals, StartingValues) {
   EXPECT_EQ(vision::____Case, 0);
 }
 
-TEST(Elimination, RecordsThresholdsInRemovalOrder) {
+TEST(VisionElimination, RecordsThresholdsInRemovalOrder) {
   struct Case {
     std::vector<std::int32_t> heights;
     std::vector<double> recorded;
@@ -47,14 +47,14 @@ TEST(Elimination, RecordsThresholdsInRemovalOrder) {
   }
 }
 
-TEST(Elimination, HeightDifferenceWrapsAt32Bits) {
+TEST(VisionElimination, HeightDifferenceWrapsAt32Bits) {
   // 2e9 - (-2e9) wraps to -294967296, so f(2) = 2e9 - 294967296.
   EXPECT_EQ(thresholds({2000000000, -2000000000}), (std::vector<double>{-1.0, 1705032704.0}));
   // INT32_MIN - INT32_MAX wraps to 1.
   EXPECT_EQ(thresholds({INT32_MIN, INT32_MAX}), (std::vector<double>{-1.0, -2147483647.0}));
 }
 
-TEST(Elimination, CompareRoundsOnlyTheLeftThreshold) {
+TEST(VisionElimination, CompareRoundsOnlyTheLeftThreshold) {
   vision::reset();
   // Position 11 against 1 at distance 10 and position 21 against 1 at
   // distance 20 both have the threshold 1/10 in extended precision; rounding
@@ -90,7 +90,7 @@ TEST(Elimination, CompareRoundsOnlyTheLeftThreshold) {
   EXPECT_FALSE(vision::cmp(6, 2));
 }
 
-TEST(Elimination, ThresholdIsComputedInExtendedPrecision) {
+TEST(VisionElimination, ThresholdIsComputedInExtendedPrecision) {
   vision::reset();
   // 1 + 2*(1 - 0)/3 = 5/3: the quotient and the sum rounded to 64 bits, not 53.
   vision::A[2] = 1;
@@ -111,7 +111,7 @@ int referenceNode(std::vector<int>& tree, int k, int lo, int hi) {
   return tree[k] = vision::cmp(right, left) ? right : left;
 }
 
-TEST(Elimination, TreeAfterEveryStepIsTheRebuiltTree) {
+TEST(VisionElimination, TreeAfterEveryStepIsTheRebuiltTree) {
   const std::uint64_t seed = 7;
   std::mt19937_64 g(seed);
   for (int iter = 0; iter < 300; ++iter) {

@@ -19,9 +19,9 @@
 namespace {
 
 using EXT::Float80;
-using testing_support::below;
-using testing_support::bits64;
-using testing_support::bits80;
+using TESTING::below;
+using TESTING::bits64;
+using TESTING::bits80;
 
 #if SOLVERS_TEST_X87
 
@@ -50,7 +50,7 @@ void link(int a, int i, std::int32_t ha, std::int32_t hi) {
 // What the elimination makes of one threshold pair in T, and a query
 // against its nearest double and against the rounded threshold.
 struct Outcome {
-  testing_support::Bits80 fx, fy;
+  TESTING::Bits80 fx, fy;
   std::uint64_t rounded, bar;
   bool xBeatsY, yBeatsX;
   bool queryBelow, queryAbove, roundedBelowQuery;
@@ -73,8 +73,8 @@ TEST(VisionChain, ThresholdsKeysAndComparisonsMatchX87) {
   for (long n = 0; n < 1000000 && !HasFailure(); ++n) {
     const auto base = static_cast<std::uint32_t>(g()),
                step = static_cast<std::uint32_t>(g() >> below(g, 32));
-    const int i = testing_support::pick(g, 2, vision::kMaxN);
-    const int a = below(g, 2) ? i - 1 : testing_support::pick(g, 1, i - 1);
+    const int i = TESTING::pick(g, 2, vision::kMaxN);
+    const int a = below(g, 2) ? i - 1 : TESTING::pick(g, 1, i - 1);
     link(a, i, height(g, a, base, step), height(g, i, base, step));
     // A second pair: the same line seen from a farther position (equal
     // thresholds), or another pair; a removed position now and then.
@@ -83,9 +83,9 @@ TEST(VisionChain, ThresholdsKeysAndComparisonsMatchX87) {
       j = std::min(i + 1 + static_cast<int>(below(g, 5)), vision::kMaxN + 1);
       vision::l[j] = a;
     } else {
-      j = testing_support::pick(g, 2, vision::kMaxN);
+      j = TESTING::pick(g, 2, vision::kMaxN);
       if (j == i || j == a) j = vision::kMaxN + 1;
-      vision::l[j] = testing_support::pick(g, 1, j - 1);
+      vision::l[j] = TESTING::pick(g, 1, j - 1);
     }
     vision::A[j] = height(g, j, base, step);
     if (below(g, 50) == 0) vision::l[j] = -1;

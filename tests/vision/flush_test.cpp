@@ -16,10 +16,10 @@ namespace {
 
 TEST(VisionFlush, EachAnswerIsFlushedBeforeTheNextQueryIsRead) {
   std::string flushed;  // what has reached the output file
-  std::FILE* out = testing_support::failingOutput(&flushed, static_cast<std::size_t>(-1));
+  std::FILE* out = TESTING::failingOutput(&flushed, static_cast<std::size_t>(-1));
   std::vector<std::string> seen;  // what had reached it at each read
-  std::FILE* in = testing_support::pipedInput({"3 5 1 4\n4\n", "0 ", "3 ", "100 ", "7\n"},
-                                              [&] { seen.push_back(flushed); });
+  std::FILE* in = TESTING::pipedInput({"3 5 1 4\n4\n", "0 ", "3 ", "100 ", "7\n"},
+                                      [&] { seen.push_back(flushed); });
   EXPECT_EQ(vision_testing::runOnStream(in, out).status, 0);
   std::fclose(out);
   // Thresholds -1, 5.5 and 9.

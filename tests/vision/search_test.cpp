@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(Search, QueriesAreComparedExactlyBeyondDoublePrecision) {
+TEST(VisionSearch, QueriesAreComparedExactlyBeyondDoublePrecision) {
   vision::reset();
   // 2^53 + 1 and -(2^53 + 3) are not doubles; rounding them would move them
   // onto an entry.
@@ -47,7 +47,7 @@ TEST(Search, QueriesAreComparedExactlyBeyondDoublePrecision) {
 // Entries at the ends of the 64-bit range and around powers of two, where
 // the nearest double to a query is above it, below it, or 2^63 itself;
 // every count is checked against comparisons in the extended type.
-TEST(Search, QueriesNearTheEndsOfTheRangeCountAsTheExtendedComparison) {
+TEST(VisionSearch, QueriesNearTheEndsOfTheRangeCountAsTheExtendedComparison) {
   vision::reset();
   std::vector<double> entries = {-9223372036854775808.0, 9223372036854775808.0, -0.0, 0.5};
   for (const double p : {0x1p53, 0x1p54, 0x1p62, 0x1p63}) {
@@ -79,7 +79,7 @@ TEST(Search, QueriesNearTheEndsOfTheRangeCountAsTheExtendedComparison) {
   }
 }
 
-TEST(Search, ThresholdsSortedFromAnyOrder) {
+TEST(VisionSearch, ThresholdsSortedFromAnyOrder) {
   vision::reset();
   // Reversed after the first entry, as the elimination leaves them, and not.
   for (const std::vector<double>& recorded :

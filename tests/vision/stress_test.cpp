@@ -17,7 +17,7 @@ namespace {
 using reference::vision::seenFrom;
 
 std::int64_t below(std::mt19937_64& g, std::int64_t bound) {  // 0..bound-1
-  return static_cast<std::int64_t>(testing_support::below(g, static_cast<std::uint64_t>(bound)));
+  return static_cast<std::int64_t>(TESTING::below(g, static_cast<std::uint64_t>(bound)));
 }
 
 TEST(VisionStress, MatchesExactVisibilityCount) {

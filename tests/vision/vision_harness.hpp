@@ -10,9 +10,9 @@
 
 namespace vision_testing {
 
-using Outcome = testing_support::Outcome;
-using testing_support::openBytes;
-inline constexpr testing_support::InProcess kVision{vision::reset, vision::run};
+using Outcome = TESTING::Outcome;
+using TESTING::openBytes;
+inline constexpr TESTING::InProcess kVision{vision::reset, vision::run};
 
 // Runs vision::run on `in` (closed afterwards); the answers go to `out` when
 // given, else they are captured.

@@ -22,7 +22,7 @@ bool same(reference::Int128 w, I128 v) {
   return w.lo == static_cast<std::uint64_t>(u) && w.hi == static_cast<std::uint64_t>(u >> 64);
 }
 
-TEST(Int128, SumsOfProductsAndOrderAsInt128) {
+TEST(ReferenceInt128, SumsOfProductsAndOrderAsInt128) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   std::vector<std::int64_t> values = {0,
