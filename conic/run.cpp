@@ -63,11 +63,12 @@ class ScannerSource {
 template <class Bytes>
 int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   std::unique_ptr<ScannerSource> src;
-  try {
-    src = std::make_unique<ScannerSource>(&Bytes::fill, &bytes);
-  } catch (const std::bad_alloc&) {
-    return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
-  }
+  const int lacking = platform::guardMemory(
+      [&] { src = std::make_unique<ScannerSource>(&Bytes::fill, &bytes); },
+      [&] {
+        return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
+      });
+  if (lacking != 0) return lacking;
   return detail::drive(*src, out, err, inName, outName);
 }
 

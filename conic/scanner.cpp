@@ -19,6 +19,8 @@
 #include <new>
 #include <system_error>
 
+#include "cli/platform.hpp"
+
 #if SOLVERS_FAST_FLOAT
 #include <fast_float/fast_float.h>
 #endif
@@ -37,14 +39,6 @@ constexpr std::array<bool, 256> kSpace = [] {
 constexpr bool isDigitByte(int c) { return c >= '0' && c <= '9'; }
 constexpr bool isHexLetter(int c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'f'; }
 
-// As operator new does when memory runs out: the new handler first (the
-// program's gives back the memory it kept, for the exception and the
-// message), then std::bad_alloc.
-[[noreturn]] void outOfMemory() {
-  if (const std::new_handler handler = std::get_new_handler()) handler();
-  throw std::bad_alloc();
-}
-
 }  // namespace
 
 Scanner::Scanner(Fill fill, void* source, std::size_t window)
@@ -53,7 +47,7 @@ Scanner::Scanner(Fill fill, void* source, std::size_t window)
       buf_(static_cast<char*>(std::malloc((window < 1 ? 1 : window) + 1))),
       cap_(window < 1 ? 1 : window),
       window_(cap_) {
-  if (buf_ == nullptr) outOfMemory();
+  if (buf_ == nullptr) platform::memoryRanOut();
 }
 
 Scanner::Scanner(const char* bytes, std::size_t size)
@@ -95,7 +89,7 @@ int Scanner::more(std::size_t& i) {
     // large blocks), so no second copy is held while it grows.
     const std::size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + 1));
-    if (grown == nullptr) outOfMemory();
+    if (grown == nullptr) platform::memoryRanOut();
     buf_ = grown;
     cap_ = wider;
   }

@@ -12,6 +12,7 @@
 
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
+#include "cli/platform.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/sl.hpp"
@@ -234,14 +235,16 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                        kMaxWidth);
 
     int missing = 0;
-    try {
-      missing = solve(in);
-    } catch (const std::bad_alloc&) {
-      const int row = current_row;
-      const int rows_total = n;
-      reset();  // the tables' memory back before anything else is done
-      return kSay.fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
-    }
+    const int lacking =
+        platform::guardMemory([&] { missing = solve(in); },
+                              [&] {
+                                const int row = current_row;
+                                const int rows_total = n;
+                                reset();  // the tables' memory back before anything else is done
+                                return kSay.fail(err, "test case %d: out of memory at row %d of %d",
+                                                 test, row, rows_total);
+                              });
+    if (lacking != 0) return lacking;
     // A read error: no line from the rows it cut off.
     if (std::ferror(in))
       return kSay.cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1,
