@@ -73,8 +73,10 @@ inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
   Opened r = Opened::kOk;
   if (fileno(in) >= 0 && platform::sameFile(fd, fileno(in)))
     r = Opened::kIsInput;
-  else if ((os::regular(fd) && !os::cutTo(fd, 0)) || to < 0 || (fd != to && dup2(fd, to) < 0))
+  else if ((os::regular(fd) && !os::cutTo(fd, 0)) || to < 0)
     r = Opened::kFailed;
+  else if (fd != to)  // fd closed either way
+    return platform::moveDescriptor(fd, to) ? Opened::kOk : Opened::kFailed;
   const int saved = errno;
   if (fd != to) close(fd);
   errno = saved;

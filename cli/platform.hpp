@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: MIT
 // What the programs need of the processor and the operating system, in one
 // place: the floating-point state their answers are computed in, a file size
-// limit met as a failed write, a memory ceiling of their own, and whether two
-// open files are one.
+// limit met as a failed write, a memory ceiling of their own, whether two
+// open files are one, a descriptor moved onto another, and memory running out.
+//
+// WebAssembly with WASI (wasm32-wasi) has no signals, no setrlimit, no dup2
+// (a descriptor is moved with fd_renumber) and a C++ library built without
+// exceptions. There a failed allocation ends the run from the new-handler:
+// the innermost guardMemory's report says where, as the catch of the other
+// builds does, and its status ends the run at once. Every answer before it
+// has been written and flushed, so the run keeps them as unwinding would; no
+// destructor runs, since the objects may be mid-change.
 //
 // Checked by tests/cli/platform_test.cpp, tests/cli/cli_test.cpp,
 // tests/platform (programs linked with start-up code that changes the state)
-// and the platform check (the same under emulation, and Windows under Wine).
+// and the platform check (the same under emulation, Windows under Wine, and
+// the WASI build under Node, memory running out included).
 #pragma once
 
+#include <cerrno>
 #include <cfenv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #if !defined(__wasi__)  // WASI has no signals
 #include <csignal>
 #endif
@@ -29,10 +43,21 @@
 #undef far
 #else
 #include <sys/stat.h>
+#include <unistd.h>
+#if defined(__wasi__)
+#include <wasi/libc.h>
+#endif
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
+#endif
+
+// WASI's libc++ has no exceptions whatever the compiler is told; elsewhere
+// a build without them (-fno-exceptions) takes the same path.
+#if defined(__wasi__) || !defined(__cpp_exceptions)
+#define SOLVERS_EXCEPTIONS 0
+#else
+#define SOLVERS_EXCEPTIONS 1
 #endif
 
 namespace platform {
@@ -141,5 +166,96 @@ inline bool sameFile(int a, int b) {
          x.st_ino == y.st_ino;
 }
 #endif
+
+// `to` now refers to what `fd` did, and `fd` is closed; false, with errno
+// set, when that failed.
+inline bool moveDescriptor(int fd, int to) {
+#if defined(__wasi__)
+  if (__wasilibc_fd_renumber(fd, to) == 0) return true;
+#else
+  if (dup2(fd, to) >= 0) {
+    close(fd);
+    return true;
+  }
+#endif
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return false;
+}
+
+namespace detail {
+struct Frame {
+  int (*call)(const void* report);
+  const void* report;
+  const Frame* outer;
+};
+inline const Frame* innermost = nullptr;
+}  // namespace detail
+
+// An allocation has failed for good: std::bad_alloc where there are
+// exceptions; else the innermost guard's report and the run's end with its
+// status. A failure within a report goes to the guard around it, as an
+// exception thrown from a catch would.
+[[noreturn]] inline void allocationFailed() {
+#if SOLVERS_EXCEPTIONS
+  throw std::bad_alloc();
+#else
+  const detail::Frame* f = detail::innermost;
+  if (f == nullptr) {  // outside every guard: each main's run is inside one
+    std::fputs("out of memory\n", stderr);
+    std::_Exit(1);
+  }
+  detail::innermost = f->outer;
+  const int status = f->call(f->report);
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
+}
+
+// Memory has run out where no operator new said so (a malloc, a count beyond
+// its type): as operator new does, the new-handler first (the program's gives
+// back the memory it kept back, for the message), then allocationFailed().
+[[noreturn]] inline void memoryRanOut() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+  allocationFailed();
+}
+
+// body(), and 0; when memory runs out inside it, report()'s status: returned
+// here where exceptions unwind to it, else the run's (allocationFailed).
+template <class Body, class Report>
+int guardMemory(Body&& body, Report&& report) {
+#if SOLVERS_EXCEPTIONS
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    return report();
+  }
+#else
+  using R = std::remove_reference_t<Report>;
+  const detail::Frame frame{[](const void* r) { return (*static_cast<const R*>(r))(); }, &report,
+                            detail::innermost};
+  detail::innermost = &frame;
+  body();
+  detail::innermost = frame.outer;
+#endif
+  return 0;
+}
+
+// body(); where there are exceptions, undo() when it throws, and the same
+// exception on. Without them a failure ends the run: nothing to undo.
+template <class Body, class Undo>
+void undoOnThrow(Body&& body, [[maybe_unused]] Undo&& undo) {
+#if SOLVERS_EXCEPTIONS
+  try {
+    body();
+  } catch (...) {
+    undo();
+    throw;
+  }
+#else
+  body();
+#endif
+}
 
 }  // namespace platform

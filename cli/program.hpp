@@ -28,13 +28,15 @@ namespace detail {
 // The C++ runtime allocates the std::bad_alloc it throws, and aborts when it
 // cannot; the messages after it may allocate too. So some memory is kept back
 // from the start, and the first allocation that fails gives it back and
-// throws: the exception and the message find it. The run ends there.
+// throws: the exception and the message find it. The run ends there. Without
+// exceptions (WASI) the same memory serves the report that ends the run
+// (platform::allocationFailed), and a failure within it ends it plainly.
 inline void* keptBack = nullptr;
 inline void giveBack() {
   std::free(keptBack);
   keptBack = nullptr;
-  std::set_new_handler(nullptr);
-  throw std::bad_alloc();
+  std::set_new_handler(SOLVERS_EXCEPTIONS ? nullptr : platform::allocationFailed);
+  platform::allocationFailed();
 }
 
 // stdio's own buffers come from the heap when first used, and without one a
@@ -71,12 +73,15 @@ inline int start(int argc, char** argv, const char* program, const Help& help, c
 // all the same.
 template <class Run>
 int guarded(const char* program, Run run) {
-  try {
-    return run();
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", program);
-    return 1;
-  }
+  int status = 0;
+  if (const int lacking = platform::guardMemory([&] { status = run(); },
+                                                [&] {
+                                                  std::fprintf(stderr, "%s: out of memory\n",
+                                                               program);
+                                                  return 1;
+                                                }))
+    return lacking;
+  return status;
 }
 
 // kRun once standard output is `output`, and it is not the input; else 1.

@@ -24,6 +24,7 @@
 
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
+#include "cli/platform.hpp"
 #include "conic/conic.hpp"
 
 namespace conic::detail {
@@ -108,11 +109,12 @@ template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   const cli::Messages say{"conic", inName};
   Count c;
-  try {
-    c = src.count();
-  } catch (const std::bad_alloc&) {
-    return say.fail(err, "out of memory reading the number of tests from \"%s\"", inName);
-  }
+  if (const int lacking = platform::guardMemory(
+          [&] { c = src.count(); },
+          [&] {
+            return say.fail(err, "out of memory reading the number of tests from \"%s\"", inName);
+          }))
+    return lacking;
   switch (c.kind) {
     case Count::kError:
       return say.fail(err, "cannot read the number of tests from \"%s\": %s", inName,
@@ -132,11 +134,10 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
   std::unique_ptr<Verdicts> verdicts;
-  try {
-    verdicts = std::make_unique<Verdicts>(out);
-  } catch (const std::bad_alloc&) {
-    return say.fail(err, "out of memory before test 1 of %d", count);
-  }
+  if (const int lacking = platform::guardMemory(
+          [&] { verdicts = std::make_unique<Verdicts>(out); },
+          [&] { return say.fail(err, "out of memory before test 1 of %d", count); }))
+    return lacking;
   bool stuck = false;
   int failedTest = 0;  // the first number that could not be read; 0 while all were
   int failedNumber = 0;
@@ -146,15 +147,16 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     const Conic before1 = C1;
     const Conic before2 = C2;
     for (int k = 0; k < 12 && !stuck; ++k) {
-      Read r;
-      try {
-        r = src.number(*kFields[k]);
-      } catch (const std::bad_alloc&) {
-        // As for a read error: the test cut off gets no verdict.
-        if (!verdicts->flush()) return verdicts->report(say, err, outName, count);
-        return say.fail(err, "out of memory reading number %d of test %d of %d from \"%s\"", k + 1,
-                        i + 1, count, inName);
-      }
+      Read r = Read::kOk;
+      if (const int lacking = platform::guardMemory(
+              [&] { r = src.number(*kFields[k]); },
+              [&] {
+                // As for a read error: the test cut off gets no verdict.
+                if (!verdicts->flush()) return verdicts->report(say, err, outName, count);
+                return say.fail(err, "out of memory reading number %d of test %d of %d from \"%s\"",
+                                k + 1, i + 1, count, inName);
+              }))
+        return lacking;
       if (r == Read::kOk) continue;
       if (r == Read::kError) {
         // The test cut off gets no verdict; those before it stay.

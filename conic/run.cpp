@@ -54,16 +54,17 @@ class ReaderSource {
   bool stuck_ = false;
 };
 
-// The reader's window is allocated before the count is read; the run
-// catches what runs out of memory after it.
+// The reader's window is allocated before the count is read.
 template <class Bytes>
 int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  try {
-    ReaderSource src(&Bytes::fill, &bytes);
-    return detail::drive(src, out, err, inName, outName);
-  } catch (const std::bad_alloc&) {
-    return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
-  }
+  std::unique_ptr<ReaderSource> src;
+  const int lacking = platform::guardMemory(
+      [&] { src = std::make_unique<ReaderSource>(&Bytes::fill, &bytes); },
+      [&] {
+        return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
+      });
+  if (lacking != 0) return lacking;
+  return detail::drive(*src, out, err, inName, outName);
 }
 
 }  // namespace

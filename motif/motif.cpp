@@ -11,6 +11,7 @@
 
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
+#include "cli/platform.hpp"
 #include "scan/window.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
@@ -165,14 +166,16 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
                        kMaxWidth);
 
     int missing = 0;
-    try {
-      missing = solve(in);
-    } catch (const std::bad_alloc&) {
-      const int row = current_row;
-      const int rows_total = n;
-      reset();  // the tables' memory back before anything else is done
-      return kSay.fail(err, "test case %d: out of memory at row %d of %d", test, row, rows_total);
-    }
+    const int lacking =
+        platform::guardMemory([&] { missing = solve(in); },
+                              [&] {
+                                const int row = current_row;
+                                const int rows_total = n;
+                                reset();  // the tables' memory back before anything else is done
+                                return kSay.fail(err, "test case %d: out of memory at row %d of %d",
+                                                 test, row, rows_total);
+                              });
+    if (lacking != 0) return lacking;
     // A read error: no line from the rows it cut off.
     if (in.error())
       return kSay.cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1,
@@ -199,12 +202,16 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
 template <class Bytes>
 int runFrom(Bytes& bytes, std::FILE* out, std::FILE* err) {
   current_test = 1;
-  try {
-    scan::Reader in(&Bytes::fill, &bytes);
-    return runOn(in, out, err);
-  } catch (const std::bad_alloc&) {
-    return kSay.fail(err, "test case %d: out of memory reading the header", current_test);
-  }
+  int status = 0;
+  const int lacking = platform::guardMemory(
+      [&] {
+        scan::Reader in(&Bytes::fill, &bytes);
+        status = runOn(in, out, err);
+      },
+      [&] {
+        return kSay.fail(err, "test case %d: out of memory reading the header", current_test);
+      });
+  return lacking != 0 ? lacking : status;
 }
 
 }  // namespace

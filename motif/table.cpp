@@ -4,12 +4,17 @@
 #include "motif/table.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace motif {
 
 Entry& Table::at(int key) {
   const iterator it = find(key);
+#if SOLVERS_EXCEPTIONS
   if (it == end()) throw std::out_of_range("motif::Table::at: no such mask");
+#else
+  if (it == end()) std::abort();
+#endif
   return it->second;
 }
 
@@ -58,12 +63,14 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
   const int need = leaf == nullptr ? 1 : level + (level > height_ ? 1 : 0);
   void* spare[20];
   int got = 0;
-  try {
-    for (; got < need; ++got) spare[got] = ::operator new(std::max(sizeof(Leaf), sizeof(Inner)));
-  } catch (...) {
-    while (got > 0) ::operator delete(spare[--got]);
-    throw;
-  }
+  platform::undoOnThrow(
+      [&] {
+        for (; got < need; ++got)
+          spare[got] = ::operator new(std::max(sizeof(Leaf), sizeof(Inner)));
+      },
+      [&] {
+        while (got > 0) ::operator delete(spare[--got]);
+      });
   Leaf* right = static_cast<Leaf*>(spare[--got]);
   std::fill(std::begin(right->keys), std::end(right->keys), INT_MAX);
   right->count = 0;

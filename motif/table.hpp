@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/platform.hpp"
+
 namespace motif {
 
 // A state: the best count and the way count (mod kMod) of one row mask.
@@ -178,19 +180,15 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   const int pos = leaf != nullptr ? lower(leaf, key) : 0;
   if (leaf != nullptr && pos < leaf->count && leaf->keys[pos] == key)
     return {leaf->index[pos], false};
-  if (values_.size() >= UINT32_MAX) throw std::bad_alloc();
+  if (values_.size() >= UINT32_MAX) platform::memoryRanOut();
   const auto index = static_cast<std::uint32_t>(values_.size());
   values_.emplace_back(key, init);  // first, so that a failure leaves the tree as it was
   if (leaf != nullptr && leaf->count < kLeafKeys) {
     put(leaf, pos, key, index);
     return {index, true};
   }
-  try {
-    split(leaf, pos, key, index, path, slots);
-  } catch (...) {
-    values_.pop_back();
-    throw;
-  }
+  platform::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); },
+                        [&] { values_.pop_back(); });
   return {index, true};
 }
 inline Table::iterator Table::begin() const { return const_cast<Table*>(this)->begin(); }

@@ -34,7 +34,7 @@
 
 // clang's precise model over this header's code, whatever the command line
 // (see exactness.hpp), and no contraction.
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)  // not on WebAssembly (clang 14)
 #pragma float_control(precise, on, push)
 #pragma clang fp contract(off)
 #endif
@@ -112,6 +112,6 @@ inline bool isIntersect(Seg s, Seg t) {
 
 }  // namespace CG
 
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)
 #pragma float_control(pop)
 #endif

@@ -72,7 +72,7 @@
 
 // clang's precise model over this header's code, whatever the command line
 // (see exactness.hpp), and no contraction.
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)  // not on WebAssembly (clang 14)
 #pragma float_control(precise, on, push)
 #pragma clang fp contract(off)
 #endif
@@ -676,6 +676,6 @@ constexpr Unpacked mul(Unpacked a, Unpacked b, Checks& k) { return round(product
 
 }  // namespace EXT
 
-#if defined(__clang__)
+#if defined(__clang__) && !defined(__wasm__)
 #pragma float_control(pop)
 #endif

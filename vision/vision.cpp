@@ -12,6 +12,7 @@
 
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
+#include "cli/platform.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
@@ -88,14 +89,15 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     if (!got) return kSay.fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
-  try {
-    // All n thresholds at once: growing B step by step would need half as
-    // much again while it copies.
-    B.reserve(static_cast<std::size_t>(n));
-    eliminate();
-  } catch (const std::bad_alloc&) {
-    return kSay.fail(err, "out of memory for the thresholds of %d positions", n);
-  }
+  const int lacking = platform::guardMemory(
+      [] {
+        // All n thresholds at once: growing B step by step would need half as
+        // much again while it copies.
+        B.reserve(static_cast<std::size_t>(n));
+        eliminate();
+      },
+      [&] { return kSay.fail(err, "out of memory for the thresholds of %d positions", n); });
+  if (lacking != 0) return lacking;
   sortThresholds();
 
   Count queries{};

@@ -39,13 +39,17 @@ CASES = [
       "main.cpp": '#include <cstdio>\nint a(); int b();\n'
                   'int main() { std::printf("%d %d\\n", a(), b()); }\n'},
      ["a.cpp", "b.cpp", "main.cpp"], ("ok", "5 14\n")),
-    # Comment lines are left out; a raw string literal keeps its lines whole.
+    # Comment lines are left out, and so are comments after code; a raw string
+    # literal keeps its lines whole, and a line with a block comment stays as it is.
     ("comment lines dropped, raw strings kept",
-     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\ninline int one() { return 1; }\n',
+     {"lib/doc.hpp": '#pragma once\n// dropped: a header\'s comment\n'
+                     'inline int one() { return 1; }  // dropped: after code\n',
       "main.cpp": '#include <cstdio>\n#include "lib/doc.hpp"\n// dropped\n  // dropped too\n'
                   'const char* text = R"x(one\n// kept: inside a raw string\n)x";\n'
-                  'int main() { std::printf("%d %s", one(), text); }  // trailing, kept\n'},
-     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\n")),
+                  'const char* url = "a//b";  // dropped: after a literal\n'
+                  'int big = 1\'000 /* one // thousand */;\n'
+                  'int main() { std::printf("%d %s%s %d", one(), text, url, big); }  // dropped\n'},
+     ["main.cpp"], ("ok", "1 one\n// kept: inside a raw string\na//b 1000")),
     # Comments after code and blanks around operators go; literals stay whole,
     # and so do the blanks that keep `a / *p` and `x - -y` what they are.
     ("comments after code and blanks around operators left out, literals kept",
@@ -63,6 +67,24 @@ CASES = [
                   '              w == L\'/\');\n'
                   '}\n'},
      ["main.cpp"], ("ok", "a // b, c + d / 3 9 1000000 10 1\n")),
+    # The blanks between a name and `(` and between `)` and `{` go in code and
+    # in an #if; a #define keeps them, or TWO would take an argument.
+    ("blanks before parentheses and braces left out, a #define kept whole",
+     {"main.cpp": '#include <cstdio>\n'
+                  '#define TWO (2)\n'
+                  '#if defined (TWO) && !defined (THREE)\n'
+                  'int pick() { return TWO; }\n'
+                  '#else\n'
+                  'int pick() { return 0; }\n'
+                  '#endif\n'
+                  'int main() {\n'
+                  '  int n = 0;\n'
+                  '  for (int i = 0; i < 3; ++i) {\n'
+                  '    if (i % 2 == 0) { n += (i + 1) * pick(); }\n'
+                  '  }\n'
+                  '  std::printf("%d %d\\n", n, (int)sizeof (char));\n'
+                  '}\n'},
+     ["main.cpp"], ("ok", "8 1\n")),
     # The blanks that separate no tokens go: before a brace, after a keyword,
     # a declarator's * or &, a semicolon's.
     ("blanks that separate no tokens dropped",

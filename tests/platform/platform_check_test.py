@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""scripts/platform-check run whole against a made-up arm64 target whose
-emulator plants one difference at a time in the runs of one program, built
-one way (CMake-built or one-file): a changed exit status, a byte more on
-standard output or on standard error, a byte more in its output file, or a
-silent crash on each first run that a second run would not repeat. Each must
-be reported as FAIL for those runs alone, with exit status 1; so must a fused
-multiply-add that objdump lists in one program's object; the target that
-answers as the reference build must PASS with exit status 0.
+"""scripts/platform-check run whole against a made-up arm64 target, and a
+made-up wasm32 one, whose emulator plants one difference at a time in the
+runs of one program, built one way (CMake-built or one-file): a changed exit
+status, a byte more on standard output or on standard error, a byte more in
+its output file, or a silent crash on each first run that a second run would
+not repeat. Each must be reported as FAIL for those runs alone, with exit
+status 1; so must a fused multiply-add that objdump lists in one program's
+object, and for wasm32 a replay of the x87 results that fails; the target
+that answers as the reference build must PASS with exit status 0 (wasm32's
+with its replay and its system cases).
 
 The check runs from a copy of scripts/ in a scratch tree, so its folders are
 that tree's: the reference programs (build/release), the one-file sources
-and the cross tools (cmake, ctest, the cross compiler and qemu-aarch64, first
-on PATH) are small shell scripts.
+and the cross tools (cmake, ctest, the cross compilers, their objdumps,
+qemu-aarch64 and node, first on PATH) are small shell scripts.
 
   platform_check_test.py SOURCE_ROOT
 """
@@ -29,26 +31,39 @@ PROGRAMS = {"vision": ("vision05.in", "vision05.out"),
             "conic": ("conic03.in", "conic03.out")}
 
 # A program's stand-in: its answer is a checksum of its input, so that
-# every input gives its own.
+# every input gives its own; an output that is the input is refused (the
+# system cases of wasm32 make links).
 PROGRAM = """#!/bin/sh
 if [ ! -e {input} ]; then echo '{name}: cannot open "{input}"' >&2; exit 1; fi
+if [ {output} -ef {input} ]; then echo '{name}: the output is the input' >&2; exit 1; fi
 cksum < {input} {redirect}
+"""
+
+# The reference build's x87 recorder, and the replay a target compiler
+# "builds": it passes when the recorded file is there.
+RECORD = """#!/bin/sh
+[ "$1" = record ] && printf 'cases' > "$2"
+"""
+REPLAY = """#!/bin/sh
+[ "$1" = replay ] && [ -e "$2" ]
 """
 
 CMAKE = """#!/bin/sh
 # cmake --preset T, cmake --build --preset T [--target PROGRAM]
+exe=
+[ "$3" = wasm32-wasi ] && exe=.wasm
 case "$1" in
   --preset) mkdir -p "build/$2" ;;
   --build)
     for p in ${5:-vision motif conic}; do
-      mkdir -p "build/$3/$p" && cp "build/release/$p/$p" "build/$3/$p/$p" || exit 1
+      mkdir -p "build/$3/$p" && cp "build/release/$p/$p" "build/$3/$p/$p$exe" || exit 1
     done ;;
 esac
 """
 
 # The target compiler: a one-file program "compiles" to its stand-in, an
-# object "links" to itself, and the planted a * b + c to an object that
-# objdump lists with a fused multiply-add.
+# object "links" to itself, the planted a * b + c to an object that objdump
+# lists with a fused multiply-add, and the x87 replay to REPLAY.
 CXX = """#!/bin/sh
 out= src= obj=
 while [ $# -gt 0 ]; do
@@ -61,6 +76,7 @@ while [ $# -gt 0 ]; do
 done
 case "$src" in
   */planted.cpp) echo planted > "$out"; exit 0 ;;
+  */extended_check.cpp) cp "$(dirname "$0")/../stand-ins/extended_replay" "$out"; exit $? ;;
   "") cp "$obj" "$out"; exit $? ;;
 esac
 p=$(basename "$src" .cpp)
@@ -68,12 +84,16 @@ cp "$(dirname "$(dirname "$src")")/$p/$p" "$out"
 """
 
 # The target's objdump: a fused multiply-add in the planted object, and in
-# the objects of the path that ends with FAKE_ONLY when FAKE_FAULT is fused.
+# the objects of the path that ends with FAKE_ONLY when FAKE_FAULT is fused;
+# as llvm-objdump spells WebAssembly's when it is called so.
 OBJDUMP = """#!/bin/sh
 for f; do :; done
 if grep -q planted "$f" || { [ "$FAKE_FAULT" = fused ] && case "$f" in *"$FAKE_ONLY") true ;;
                                                               *) false ;; esac; }; then
-  printf '   0:\\tfmadd\\td0, d0, d1, d2\\n'
+  case "$0" in
+    *llvm-objdump*) printf '       9:      \\tf64x2.fma\\n' ;;
+    *) printf '   0:\\tfmadd\\td0, d0, d1, d2\\n' ;;
+  esac
 fi
 """
 
@@ -121,7 +141,7 @@ def tree(source, root):
         shutil.copy(os.path.join(source, "examples", name, infile),
                     os.path.join(root, "examples", name, infile))
         script(os.path.join(root, "build", "release", name, name),
-               PROGRAM.format(name=name, input=infile,
+               PROGRAM.format(name=name, input=infile, output=outfile or "/dev/stdout",
                               redirect=f"> {outfile}" if outfile else ""))
         script(os.path.join(root, "build", "release", "bundle", name + ".cpp"), "// stand-in\n")
     bin_dir = os.path.join(root, "bin")
@@ -130,16 +150,28 @@ def tree(source, root):
     script(os.path.join(bin_dir, "aarch64-linux-gnu-g++"), CXX)
     script(os.path.join(bin_dir, "aarch64-linux-gnu-objdump"), OBJDUMP)
     script(os.path.join(bin_dir, "qemu-aarch64"), EMULATOR)
+    script(os.path.join(root, "build", "release", "tests", "toolkit", "extended_check"), RECORD)
+    script(os.path.join(root, "stand-ins", "extended_replay"), REPLAY)
+    script(os.path.join(bin_dir, "clang++-14"), CXX)
+    script(os.path.join(bin_dir, "llvm-objdump-14"), OBJDUMP)
+    # node scripts/wasi-run PROGRAM.wasm: the emulator, after the runner's name.
+    script(os.path.join(bin_dir, "node"), EMULATOR.replace("#!/bin/sh\n", "#!/bin/sh\nshift\n", 1))
     return bin_dir
 
 
-def check(root, bin_dir, fault, only):
+def check(root, bin_dir, target, fault, only):
     state = tempfile.mkdtemp(dir=root)
     env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""),
                FAKE_FAULT=fault, FAKE_ONLY=only, FAKE_STATE=state, PLATFORM_JOBS="2",
                PLATFORM_STRESS="3", PLATFORM_CAPACITY_SCALE="0.001")
-    return subprocess.run([sys.executable, os.path.join(root, "scripts", "platform-check"), "arm64"],
+    return subprocess.run([sys.executable, os.path.join(root, "scripts", "platform-check"), target],
                           cwd=root, env=env, capture_output=True, text=True, timeout=600)
+
+
+# Each target, its executables' suffix, and what its run without a fault
+# must report beside PASS.
+TARGETS = {"arm64": ("", []),
+           "wasm32": (".wasm", ["x87 results replayed: 0 differences", "system cases compared"])}
 
 
 def main():
@@ -147,34 +179,47 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as root:
         bin_dir = tree(source, root)
-        # (fault, kind, program); no fault: the target answers as the reference.
-        cases = [("", "CMake-built", "conic")]
-        for kind in ("CMake-built", "one-file"):
-            for program, (_, outfile) in PROGRAMS.items():
-                for fault in ("status", "stdout", "stderr", "crash") + (("file",) if outfile else ()):
-                    cases.append((fault, kind, program))
-        # A fused multiply-add in one program's object.
-        cases.append(("fused", "one-file", "conic"))
-        for fault, kind, program in cases:
-            # The path of the executable: build/arm64/P/P or build/arm64/bundle-exe/P.
-            only = f"/{program}/{program}" if kind == "CMake-built" else f"/bundle-exe/{program}"
-            if fault == "fused":
-                only += ".o"
-            p = check(root, bin_dir, fault, only)
-            what = f"{fault} in the {kind} {program}" if fault else "no difference"
-            verdicts = [line.split()[1] for line in p.stdout.splitlines()
-                        if line.startswith("arm64 ")]
-            want = "FAIL" if fault else "PASS"
-            differs = [line.strip() for line in p.stdout.splitlines() if " differs on " in line]
-            if p.returncode != (1 if fault else 0) or verdicts != [want]:
-                failures.append(f"{what}: exit status {p.returncode}, verdicts {verdicts}, "
-                                f"expected {want}:\n{p.stdout}{p.stderr}")
-            elif fault == "fused":
-                if differs or "fused multiply-add in the programs' own code" not in p.stdout:
-                    failures.append(f"{what}: not reported as such:\n{p.stdout}")
-            elif fault and (not differs or any(not d.startswith(f"{kind} {program} differs")
-                                               for d in differs)):
-                failures.append(f"{what}: not reported for those runs alone:\n{p.stdout}")
+        for target, (exe, reported) in TARGETS.items():
+            # (fault, kind, program); no fault: the target answers as the reference.
+            cases = [("", "CMake-built", "conic")]
+            for kind in ("CMake-built", "one-file"):
+                for program, (_, outfile) in PROGRAMS.items():
+                    for fault in ("status", "stdout", "stderr", "crash") + (("file",) if outfile else ()):
+                        cases.append((fault, kind, program))
+            # A fused multiply-add in one program's object.
+            cases.append(("fused", "one-file", "conic"))
+            if target == "wasm32":
+                # The x87 replay built for the target fails.
+                cases.append(("status", "replay", "extended_check"))
+            for fault, kind, program in cases:
+                # The path of the executable: build/T/P/P or build/T/bundle-exe/P
+                # (build/wasm32-wasi/... with .wasm), or the replay's.
+                only = {"CMake-built": f"/{program}/{program}", "one-file": f"/bundle-exe/{program}",
+                        "replay": f"/{program}"}[kind]
+                only += ".o" if fault == "fused" else exe
+                p = check(root, bin_dir, target, fault, only)
+                what = f"{target}: {fault} in the {kind} {program}" if fault else \
+                    f"{target}: no difference"
+                verdicts = [line.split()[1] for line in p.stdout.splitlines()
+                            if line.startswith(target + " ")]
+                want = "FAIL" if fault else "PASS"
+                differs = [line.strip() for line in p.stdout.splitlines() if " differs on " in line]
+                if p.returncode != (1 if fault else 0) or verdicts != [want]:
+                    failures.append(f"{what}: exit status {p.returncode}, verdicts {verdicts}, "
+                                    f"expected {want}:\n{p.stdout}{p.stderr}")
+                elif not fault:
+                    missing = [r for r in reported if r not in p.stdout]
+                    if missing:
+                        failures.append(f"{what}: {missing} not reported:\n{p.stdout}")
+                elif fault == "fused":
+                    if differs or "fused multiply-add in the programs' own code" not in p.stdout:
+                        failures.append(f"{what}: not reported as such:\n{p.stdout}")
+                elif kind == "replay":
+                    if differs or "x87 results replayed:" not in p.stdout:
+                        failures.append(f"{what}: not reported as such:\n{p.stdout}")
+                elif not differs or any(not d.startswith(f"{kind} {program} differs")
+                                        for d in differs):
+                    failures.append(f"{what}: not reported for those runs alone:\n{p.stdout}")
     for f in failures:
         print(f, file=sys.stderr)
     sys.exit(1 if failures else 0)
