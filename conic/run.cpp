@@ -70,12 +70,12 @@ int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, cons
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  scan::StreamSource bytes(in);
+  scan::Source bytes(in);
   return runOn(bytes, out, err, inName, outName);
 }
 
 int run(int fd, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  scan::DescriptorSource bytes(fd);
+  scan::Source bytes(fd);
   return runOn(bytes, out, err, inName, outName);
 }
 

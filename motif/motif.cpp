@@ -217,12 +217,12 @@ int runFrom(Bytes& bytes, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
-  scan::StreamSource bytes(in);
+  scan::Source bytes(in);
   return runFrom(bytes, out, err);
 }
 
 int run(int fd, std::FILE* out, std::FILE* err) {
-  scan::DescriptorSource bytes(fd);
+  scan::Source bytes(fd);
   return runFrom(bytes, out, err);
 }
 

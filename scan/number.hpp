@@ -180,7 +180,6 @@ class NumberReader : public Reader {
     mark(pos_);
     if (marked<L>(n)) return true;
     // Out of line, the record into token_ and copied: n stays out of memory.
-    starts_ = 0;
     if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
     n = token_;
     return true;

@@ -15,25 +15,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "cli/platform.hpp"
+
 namespace scan {
-
-namespace {
-
-// As operator new does when memory runs out: the new handler first (the
-// program's gives back the memory it kept, for the exception and the
-// message), then std::bad_alloc.
-[[noreturn]] void outOfMemory() {
-  if (const std::new_handler handler = std::get_new_handler()) handler();
-  throw std::bad_alloc();
-}
-
-}  // namespace
 
 Reader::Reader(Fill fill, void* source, size_t window)
     : fill_(fill), source_(source), cap_(window < 1 ? 1 : window), window_(cap_) {
   // Zeroed: the blocks read bytes after the last one read in.
   buf_ = static_cast<char*>(std::calloc(cap_ + kPad, 1));
-  if (buf_ == nullptr) outOfMemory();
+  if (buf_ == nullptr) platform::memoryRanOut();
 }
 
 Reader::Reader(char* bytes, size_t size)
@@ -75,7 +65,7 @@ bool Reader::more() {
     // large blocks), so no second copy is held while it grows.
     const size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + kPad));
-    if (grown == nullptr) outOfMemory();
+    if (grown == nullptr) platform::memoryRanOut();
     std::memset(grown + cap_, 0, wider - cap_ + kPad);
     buf_ = grown;
     cap_ = wider;
@@ -101,6 +91,7 @@ bool Reader::skipSpace() {
 }
 
 bool Reader::nextAfterRefills(Lex<Unmarked<>> lex) {
+  starts_ = 0;
   if (!skipSpace()) return false;
   // The token from its start again, with the bytes after the window's.
   while (!lex(buf_ + pos_, buf_ + end_, eof_ || error_, token_, {})) more();
@@ -110,7 +101,7 @@ bool Reader::nextAfterRefills(Lex<Unmarked<>> lex) {
 }
 
 int Reader::scanInt(int& x) {
-  if (!next<Integer>(token_)) return -1;
+  if (!nextAfterRefills(&Integer::lex<Unmarked<>>)) return -1;
   const Number& n = token_;
   if (n.kind == Number::kNone) return 0;
   u64 v = n.significand;
@@ -161,12 +152,22 @@ std::string quote(const Number& n, bool quotes) {
          std::to_string(digits) + (digits == 1 ? " digit)" : " digits)");
 }
 
-long StreamSource::fill(void* self, char* dst, size_t cap) {
-  auto* s = static_cast<StreamSource*>(self);
-  // Up to the first white space, no further; the end or an error after the
-  // bytes before it, on the next call.
-  size_t n = 0;
-  for (int c = 0; !s->ended_ && n < cap && !isSpace(c);) {
+long Source::fill(void* self, char* dst, size_t cap) {
+  auto* s = static_cast<Source*>(self);
+  long n = 0;
+  if (s->f_ == nullptr) {
+    if (s->ended_) return 0;
+#if defined(_WIN32)
+    do n = _read(s->fd_, dst, static_cast<unsigned>(std::min<size_t>(cap, 1 << 30)));
+    while (n < 0 && errno == EINTR);
+#else
+    do n = static_cast<long>(::read(s->fd_, dst, cap));
+    while (n < 0 && errno == EINTR);
+#endif
+    s->ended_ = n == 0;
+    return n;
+  }
+  for (int c = 0; !s->ended_ && static_cast<size_t>(n) < cap && !isSpace(c);) {
     c = std::getc(s->f_);
     if (c == EOF) {
       s->ended_ = true;
@@ -176,25 +177,9 @@ long StreamSource::fill(void* self, char* dst, size_t cap) {
       dst[n++] = static_cast<char>(c);
     }
   }
-  if (n > 0 || !s->failed_) return static_cast<long>(n);
+  if (n > 0 || !s->failed_) return n;
   errno = s->errno_;
   return -1;
-}
-
-long DescriptorSource::fill(void* self, char* dst, size_t cap) {
-  auto* s = static_cast<DescriptorSource*>(self);
-  if (s->ended_) return 0;
-#if defined(_WIN32)
-  int n;
-  do n = _read(s->fd_, dst, static_cast<unsigned>(std::min<size_t>(cap, 1 << 30)));
-  while (n < 0 && errno == EINTR);
-#else
-  ssize_t n;
-  do n = ::read(s->fd_, dst, cap);
-  while (n < 0 && errno == EINTR);
-#endif
-  s->ended_ = n == 0;
-  return static_cast<long>(n);
 }
 
 }  // namespace scan

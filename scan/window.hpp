@@ -253,26 +253,6 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  // The next token by L::lex, into n: false when the input ends (or a read
-  // fails) in white space before one begins.
-  template <class L>
-  bool next(Number& n) {
-    starts_ = 0;
-    const char* p = buf_ + pos_;
-    const char* const e = buf_ + end_;
-    while (p < e && isSpace(*p)) ++p;
-    if (p < e && L::lex(p, e, false, n, Unmarked<>{})) {
-      tokenAt_ = base_ + static_cast<u64>(p - buf_);
-      pos_ = static_cast<size_t>(n.last - buf_);
-      return true;
-    }
-    pos_ = static_cast<size_t>(p - buf_);
-    // The record into token_ and copied: n itself stays out of memory.
-    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
-    n = token_;
-    return true;
-  }
-
   // fscanf(in, "%d", &x), except that a number outside int is not stored but
   // gives kOutOfRange; token() holds it as written until the next read.
   int scanInt(int& x);
@@ -298,6 +278,8 @@ class Reader {
   size_t windowSize() const { return cap_; }
 
  protected:
+  // The next token by `lex` into token_, refilling as it needs: false when
+  // the input ends (or a read fails) in white space before one begins.
   bool nextAfterRefills(Lex<Unmarked<>> lex);
   // Skips white space, refilling; false when the input ends first.
   bool skipSpace();
@@ -328,32 +310,24 @@ class Reader {
   Number token_;
 };
 
-// A Reader's source over a stdio stream: it reads no further than the byte
-// after a token (the first white space), so a line typed or piped in is
-// answered before the next one is read.
-class StreamSource {
+// A Reader's source: a stdio stream, read no further than the byte after a
+// token (the first white space), so that a line typed or piped in is
+// answered before the next is read; or a file descriptor that nothing has
+// read from through a stream, read() as the bytes come. Once either has said
+// the input ends (a terminal's end of input among them), it is not read
+// again; a stream's read error comes after the bytes before it.
+class Source {
  public:
-  explicit StreamSource(std::FILE* f) : f_(f) {}
+  explicit Source(std::FILE* f) : f_(f) {}
+  explicit Source(int fd) : fd_(fd) {}
   static long fill(void* self, char* dst, size_t cap);
 
  private:
-  std::FILE* f_;
+  std::FILE* f_ = nullptr;
+  int fd_ = -1;
   bool ended_ = false;
   bool failed_ = false;
   int errno_ = 0;
-};
-
-// A Reader's source over a file descriptor that nothing has read from
-// through a stream: read() as the bytes come. Once read() has said the input
-// ends (a terminal's end of input among them), it is not called again.
-class DescriptorSource {
- public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
-  static long fill(void* self, char* dst, size_t cap);
-
- private:
-  int fd_;
-  bool ended_ = false;
 };
 
 }  // namespace scan

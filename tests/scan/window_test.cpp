@@ -162,8 +162,8 @@ TEST(ScanReader, AReadErrorIsNoEnd) {
   for (const std::size_t at : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{6}}) {
     SCOPED_TRACE("failing at byte " + std::to_string(at));
     std::FILE* f = TESTING::failingInput("12 3.5 7", at, false);
-    scan::StreamSource bytes(f);
-    scan::NumberReader in(&scan::StreamSource::fill, &bytes);
+    scan::Source bytes(f);
+    scan::NumberReader in(&scan::Source::fill, &bytes);
     int count = 0;
     double x = 0;
     int got = 1;
@@ -184,8 +184,8 @@ TEST(ScanReader, AReadErrorIsNoEnd) {
 TEST(ScanReader, AStreamIsReadAsItComes) {
   int reads = 0;
   std::FILE* f = TESTING::pipedInput({"1 2\n", "3\n"}, [&reads] { ++reads; });
-  scan::StreamSource bytes(f);
-  Reader in(&scan::StreamSource::fill, &bytes);
+  scan::Source bytes(f);
+  Reader in(&scan::Source::fill, &bytes);
   int x = 0;
   ASSERT_EQ(in.scanInt(x), 1);
   ASSERT_EQ(in.scanInt(x), 1);
@@ -205,13 +205,13 @@ TEST(ScanReader, TheEndOfADescriptorStays) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "1", 1), 1);
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-  scan::DescriptorSource bytes(fd);
+  scan::Source bytes(fd);
   char buf[8];
-  EXPECT_EQ(scan::DescriptorSource::fill(&bytes, buf, sizeof buf), 1);
-  EXPECT_EQ(scan::DescriptorSource::fill(&bytes, buf, sizeof buf), 0);
+  EXPECT_EQ(scan::Source::fill(&bytes, buf, sizeof buf), 1);
+  EXPECT_EQ(scan::Source::fill(&bytes, buf, sizeof buf), 0);
   ASSERT_EQ(write(fd, " 2", 2), 2);
   ASSERT_EQ(lseek(fd, 1, SEEK_SET), 1);
-  EXPECT_EQ(scan::DescriptorSource::fill(&bytes, buf, sizeof buf), 0);
+  EXPECT_EQ(scan::Source::fill(&bytes, buf, sizeof buf), 0);
   close(fd);
   std::remove(name);
 }
