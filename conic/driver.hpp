@@ -4,7 +4,7 @@
 //
 // The conic run over any number source: reads the count and twelve numbers
 // per test, writes one verdict line per test, and says what went wrong. The
-// program's run() drives it with the buffered scanner; testing/conic_fscanf.hpp
+// program's run() drives it with the reader of scan/; testing/conic_fscanf.hpp
 // drives it with fscanf, so both share every rule but the reading.
 //
 // A source offers:
@@ -32,15 +32,12 @@ namespace conic::detail {
 struct Count {
   enum Kind { kNumber, kEmpty, kNotNumber, kOutOfRange, kError };
   Kind kind = kEmpty;
-  int value = 0;         // kNumber
-  cli::NumberText text;  // kOutOfRange: the sign and digits as written
-  int error = 0;         // kError: errno
+  int value = 0;     // kNumber
+  std::string text;  // kOutOfRange: the sign and digits as written, quoted
+  int error = 0;     // kError: errno
 };
 
 enum class Read { kOk, kFailed, kError };
-
-// A number as written, quoted (cli::NumberText).
-inline std::string quoted(const cli::NumberText& text) { return text.quoted(true); }
 
 // Verdict lines gathered into chunks, each written and flushed whole, so that
 // after a failure the lines known to have reached the output can be told.
@@ -104,9 +101,9 @@ class Verdicts {
 
 inline bool sameBits(const Conic& a, const Conic& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The six coefficient fields in input order.
-inline constexpr double Conic::*kFields[6] = {&Conic::a11, &Conic::a12, &Conic::a22,
-                                              &Conic::a13, &Conic::a23, &Conic::a33};
+// The twelve fields a test reads, in input order.
+inline constexpr double* kFields[12] = {&C1.a11, &C1.a12, &C1.a22, &C1.a13, &C1.a23, &C1.a33,
+                                        &C2.a11, &C2.a12, &C2.a22, &C2.a13, &C2.a23, &C2.a33};
 
 template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
@@ -128,7 +125,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
       return say.fail(err, "the number of tests cannot be read");
     case Count::kOutOfRange:
       return say.fail(err, "the number of tests %s is out of range: it must be 0 to 2147483647",
-                      quoted(c.text).c_str());
+                      c.text.c_str());
     case Count::kNumber:
       break;
   }
@@ -150,10 +147,9 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     const Conic before1 = C1;
     const Conic before2 = C2;
     for (int k = 0; k < 12 && !stuck; ++k) {
-      Conic& conic = k < 6 ? C1 : C2;
       Read r = Read::kOk;
       if (const int lacking = platform::guardMemory(
-              [&] { r = src.number(conic.*kFields[k % 6]); },
+              [&] { r = src.number(*kFields[k]); },
               [&] {
                 // As for a read error: the test cut off gets no verdict.
                 if (!verdicts->flush()) return verdicts->report(say, err, outName, count);

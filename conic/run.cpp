@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// conic's run: the globals, and the shared driver (conic/driver.hpp) over the buffered scanner.
+// conic's run: the globals, and the shared driver (conic/driver.hpp) over the reader of scan/.
 // Checked by tests/conic/{driver,io_failures,memory,program}_test.cpp, fuzz/conic_fuzz.cpp.
 #include "conic/conic.hpp"
 #include "conic/driver.hpp"
-#include "conic/scanner.hpp"
+#include "scan/number.hpp"
 
 namespace conic {
 
@@ -19,52 +19,47 @@ void reset() {
 
 namespace {
 
-class ScannerSource {
+class ReaderSource {
  public:
-  ScannerSource(Scanner::Fill fill, void* source) : scanner_(fill, source) {}
+  ReaderSource(scan::Reader::Fill fill, void* source) : in_(fill, source) {}
 
   detail::Count count() {
-    detail::Count c;
-    int v = 0;
-    const int got = scanner_.scanInt(v);
-    if (scanner_.error()) {
-      c.kind = detail::Count::kError;
-      c.error = scanner_.errorNumber();
-    } else if (got == 1) {
-      c.kind = detail::Count::kNumber;
-      c.value = v;
-    } else if (got == Scanner::kOutOfRange) {
-      c.kind = detail::Count::kOutOfRange;
-      c.text = scanner_.token();
-    } else {
-      c.kind = got < 0 ? detail::Count::kEmpty : detail::Count::kNotNumber;
-    }
+    using Count = detail::Count;
+    Count c;
+    const int got = in_.scanInt(c.value);
+    c.kind = in_.error()                        ? Count::kError
+             : got == 1                         ? Count::kNumber
+             : got == scan::Reader::kOutOfRange ? Count::kOutOfRange
+             : got < 0                          ? Count::kEmpty
+                                                : Count::kNotNumber;
+    c.error = in_.errorNumber();
+    if (c.kind == Count::kOutOfRange) c.text = scan::quote(in_.token(), true);
     return c;
   }
 
   detail::Read number(double& x) {
-    const int got = scanner_.scanDouble(x);
-    if (scanner_.error()) return detail::Read::kError;
-    if (got == 1) return detail::Read::kOk;
-    stuck_ = got < 0 || scanner_.eof() || scanner_.consumedOnlySpace();
+    const int got = scan::scanDouble(in_, x);
+    if (got == 1 && !in_.error()) return detail::Read::kOk;
+    if (in_.error()) return detail::Read::kError;
+    stuck_ = got < 0 || in_.eof() || in_.consumedOnlySpace();
     return detail::Read::kFailed;
   }
 
-  bool ended() const { return scanner_.eof(); }
+  bool ended() const { return in_.eof(); }
   bool stuck() const { return stuck_; }
-  int error() const { return scanner_.errorNumber(); }
+  int error() const { return in_.errorNumber(); }
 
  private:
-  Scanner scanner_;
+  scan::NumberReader in_;
   bool stuck_ = false;
 };
 
-// The scanner's window is allocated before the count is read.
+// The reader's window is allocated before the count is read.
 template <class Bytes>
 int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  std::unique_ptr<ScannerSource> src;
+  std::unique_ptr<ReaderSource> src;
   const int lacking = platform::guardMemory(
-      [&] { src = std::make_unique<ScannerSource>(&Bytes::fill, &bytes); },
+      [&] { src = std::make_unique<ReaderSource>(&Bytes::fill, &bytes); },
       [&] {
         return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");
       });
@@ -75,12 +70,12 @@ int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, cons
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  StreamSource bytes(in);
+  scan::Source bytes(in);
   return runOn(bytes, out, err, inName, outName);
 }
 
 int run(int fd, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
-  DescriptorSource bytes(fd);
+  scan::Source bytes(fd);
   return runOn(bytes, out, err, inName, outName);
 }
 

@@ -2,7 +2,7 @@
 // The whole conic run on arbitrary bytes as its input file: it must end,
 // stay in bounds, and give the same lines, message and status as the same
 // loop reading with fscanf (testing/conic_fscanf.hpp), which checks the
-// scanner, and as the reference layer's literal program (reference/conic.hpp),
+// reader, and as the reference layer's literal program (reference/conic.hpp),
 // which checks the loop. The literal program reads every number of every
 // test, so counts above 20000 are passed over.
 #include <cerrno>

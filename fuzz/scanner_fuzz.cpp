@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// conic's scanner against fscanf on arbitrary bytes: the first byte chooses
+// The reader (scan/) against fscanf on arbitrary bytes: the first byte chooses
 // the window (or reading in place), the largest piece a fill gives and
 // whether "%d" comes first; after every read both must agree on the return
 // value, the stored bits, the bytes consumed and the end-of-input state.
@@ -15,13 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   // A window of 0: the bytes read in place.
   const std::size_t window =
-      choice & 64 ? (choice & 32 ? 0 : conic::Scanner::kWindow) : 1 + (choice & 7);
+      choice & 64 ? (choice & 32 ? 0 : scan::Reader::kWindow) : 1 + (choice & 7);
   const std::size_t piece = 1 + ((choice >> 3) & 7);
-  const std::string diff =
-      conic_test::compareScans(bytes, (choice & 128) != 0, window, piece, size);
+  const std::string diff = scan_test::compareScans(bytes, (choice & 128) != 0, window, piece, size);
   if (!diff.empty()) {
     std::fprintf(stderr, "%s\n", diff.c_str());
-    fuzzing::fail("scanner and fscanf differ");
+    fuzzing::fail("reader and fscanf differ");
   }
   return 0;
 }

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   return cli::guarded("motif", [] {
-    int status = motif::run(stdin, stdout, stderr);
+    // Nothing has read from stdin yet: its descriptor holds the whole input.
+    int status = motif::run(fileno(stdin), stdout, stderr);
     if (std::fflush(stdout) != 0 && status == 0) {
       std::fprintf(stderr, "motif: cannot write to standard output: %s\n", std::strerror(errno));
       status = 1;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,10 +12,10 @@
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
 #include "cli/platform.hpp"
+#include "scan/window.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
 #include "toolkit/sl.hpp"
-#include "toolkit/stdio_fast.hpp"
 
 // motif carries the toolkit's MT, CLOCK, BIGNUM and RNG, with MT starting at
 // 0, and its string matching and geometry; nothing here uses them.
@@ -37,105 +36,36 @@ Table* des = &hash[1];
 
 namespace {
 
-// The row, from 1, that solve() is reading or expanding, and errno saved
-// when a read of a row failed.
+// The test case, from 1, that run() is in; the row, from 1, that solve()
+// is reading or expanding; and errno saved when a read of a row failed.
+int current_test = 0;
 int current_row = 0;
 int row_errno = 0;
 
-// White space as scanf sees it in the "C" locale, the only one motif runs in.
-inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 constexpr cli::Messages kSay{"motif", kInputName};
 
-// One number of a header, read as "%d" reads it (white space skipped, an
-// optional sign, decimal digits, the byte after them put back), but with its
-// full value: a number outside int is refused, never wrapped.
-struct HeaderNumber {
-  enum Kind { kNumber, kEnd, kNotNumber, kReadError, kOutOfRange } kind = kNumber;
-  int value = 0;
-  cli::NumberText text;  // as written: sign and digits
-  int error = 0;         // errno of a read error
-
-  void keep(int c) { text.add(static_cast<char>(c)); }
-};
-
-HeaderNumber readNumber(std::FILE* in) {
-  HeaderNumber r;
-  int c;
-  do c = IO::getByte(in);
-  while (isSpace(c));
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') {
-    r.keep(c);
-    c = IO::getByte(in);
-  }
-  // Stops growing once past 2^31, the largest magnitude an int may take.
-  constexpr std::uint64_t kBound = std::uint64_t{1} << 31;
-  std::uint64_t v = 0;
-  bool digits = false;
-  for (; c >= '0' && c <= '9'; c = IO::getByte(in)) {
-    digits = true;
-    r.keep(c);
-    if (v <= kBound) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (c != EOF) {
-    std::ungetc(c, in);
-  } else if (std::ferror(in)) {
-    r.kind = HeaderNumber::kReadError;
-    r.error = errno;
-    return r;
-  }
-  if (!digits) {
-    r.kind = r.text.length() == 0 && c == EOF ? HeaderNumber::kEnd : HeaderNumber::kNotNumber;
-  } else if (v > (negative ? kBound : kBound - 1)) {
-    r.kind = HeaderNumber::kOutOfRange;
-  } else {
-    r.value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
-  }
-  return r;
-}
-
-[[gnu::format(printf, 3, 4)]] int outOfRange(std::FILE* err, const HeaderNumber& number,
-                                             const char* what, ...) {
-  if (err != nullptr) {
-    std::va_list args;
-    va_start(args, what);
-    std::fprintf(err, "%s: ", kSay.program);
-    std::vfprintf(err, what, args);
-    std::fprintf(err, " %s lies outside the range of int (%d to %d)\n",
-                 number.text.quoted(false).c_str(), std::numeric_limits<int>::min(),
-                 std::numeric_limits<int>::max());
-    va_end(args);
-  }
-  return 1;
+// A header number outside int, refused and quoted as written, never wrapped.
+int outOfRange(std::FILE* err, const scan::Reader& in, int test, const char* what) {
+  return kSay.fail(err, "test case %d: the %s %s lies outside the range of int (%d to %d)", test,
+                   what, scan::quote(in.token(), false).c_str(), std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::max());
 }
 
 }  // namespace
 
-bool readRow(std::FILE* in) {
-  // As "%30s" reads, then the rest of a longer token read and dropped, so
-  // that it is never taken for a second token; every read is checked, and
-  // Map changes only once the whole token has been read. One thread reads
-  // the input, so the reads need no lock.
-  int c;
-  do c = IO::getByte(in);
-  while (isSpace(c));
-  if (c == EOF) return false;
-  char token[kMaxWidth + 1];
-  int len = 0;
-  for (; c != EOF && !isSpace(c); c = IO::getByte(in))
-    if (len < kMaxWidth) token[len++] = static_cast<char>(c);
-  if (c == EOF) {
-    if (std::ferror(in)) return false;
-  } else {
-    std::ungetc(c, in);
-  }
-  token[len] = '\0';
-  std::memcpy(Map, token, static_cast<std::size_t>(len) + 1);
+bool readRow(scan::Reader& in) {
+  // As "%30s" reads, the rest of a longer token read and dropped, so that it
+  // is never taken for a second token; Map changes only once the whole token
+  // has been read.
+  char token[kMaxWidth];
+  std::size_t len = 0;
+  if (in.scanWord(token, kMaxWidth, len) < 0 || in.error()) return false;
+  std::memcpy(Map, token, len);
+  Map[len] = '\0';
   return true;
 }
 
-int solve(std::FILE* in) {
+int solve(scan::Reader& in) {
   current_row = n > 0 ? 1 : 0;  // the seed below starts the first row
   hash[0].clear();
   hash[1].clear();
@@ -148,8 +78,8 @@ int solve(std::FILE* in) {
     if (missing > 0) {
       ++missing;
     } else if (!readRow(in)) {
-      if (std::ferror(in)) {  // a read error: nothing more is expanded
-        row_errno = errno;
+      if (in.error()) {  // a read error: nothing more is expanded
+        row_errno = in.errorNumber();
         return n - row;
       }
       ++missing;  // the end of input: Map keeps its former text
@@ -203,33 +133,34 @@ void reset() {
   forgetRemembered();
 }
 
-int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+namespace {
+
+int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
   cli::Lines lines(out);
-  for (int test = 1;; ++test) {
+  for (int test = 1;; current_test = ++test) {
     // The header, as "%d %d" reads it. Every read is checked: a read error
     // is never taken for the end of the input.
-    const HeaderNumber rows = readNumber(in);
-    if (rows.kind == HeaderNumber::kReadError)
-      return kSay.cannotRead(err, rows.error, "test case %d, the row count", test);
-    if (rows.kind == HeaderNumber::kEnd) return 0;
-    if (rows.kind == HeaderNumber::kNotNumber)
+    // A long number widens the window: std::bad_alloc may come through.
+    int rows = 0;
+    int got = in.scanInt(rows);
+    if (in.error())
+      return kSay.cannotRead(err, in.errorNumber(), "test case %d, the row count", test);
+    if (got < 0) return 0;
+    if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (rows.kind == HeaderNumber::kOutOfRange)
-      return outOfRange(err, rows, "test case %d: the row count", test);
-    n = rows.value;
-    const HeaderNumber width = readNumber(in);
-    if (width.kind == HeaderNumber::kReadError)
-      return kSay.cannotRead(err, width.error, "test case %d, the width", test);
+    if (got != 1) return outOfRange(err, in, test, "row count");
+    n = rows;
+    int width = 0;
+    got = in.scanInt(width);
+    if (in.error()) return kSay.cannotRead(err, in.errorNumber(), "test case %d, the width", test);
     // A sign and then the end of the input ends the header too, as for "%d".
-    if (width.kind == HeaderNumber::kEnd ||
-        (width.kind == HeaderNumber::kNotNumber && std::feof(in)))
+    if (got < 0 || (got == 0 && in.eof()))
       return kSay.fail(
           err, "test case %d: the input ends inside the header, after the row count %d", test, n);
-    if (width.kind == HeaderNumber::kNotNumber)
+    if (got == 0)
       return kSay.fail(err, "test case %d: the header is not two numbers (rows, width)", test);
-    if (width.kind == HeaderNumber::kOutOfRange)
-      return outOfRange(err, width, "test case %d: the width", test);
-    m = width.value;
+    if (got != 1) return outOfRange(err, in, test, "width");
+    m = width;
     if (m > kMaxWidth)
       return kSay.fail(err, "test case %d: the width is %d; it must be at most %d", test, m,
                        kMaxWidth);
@@ -246,7 +177,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                               });
     if (lacking != 0) return lacking;
     // A read error: no line from the rows it cut off.
-    if (std::ferror(in))
+    if (in.error())
       return kSay.cannotRead(err, row_errno, "test case %d, row %d of %d", test, n - missing + 1,
                              n);
     const Entry a = answer();
@@ -264,6 +195,35 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
                        "each missing row to repeat the former row text)",
                        test, n - missing, n);
   }
+}
+
+// The window to read the headers into, or a header number that widens it,
+// may run out of memory (the rows never widen it).
+template <class Bytes>
+int runFrom(Bytes& bytes, std::FILE* out, std::FILE* err) {
+  current_test = 1;
+  int status = 0;
+  const int lacking = platform::guardMemory(
+      [&] {
+        scan::Reader in(&Bytes::fill, &bytes);
+        status = runOn(in, out, err);
+      },
+      [&] {
+        return kSay.fail(err, "test case %d: out of memory reading the header", current_test);
+      });
+  return lacking != 0 ? lacking : status;
+}
+
+}  // namespace
+
+int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+  scan::Source bytes(in);
+  return runFrom(bytes, out, err);
+}
+
+int run(int fd, std::FILE* out, std::FILE* err) {
+  scan::Source bytes(fd);
+  return runFrom(bytes, out, err);
 }
 
 }  // namespace motif

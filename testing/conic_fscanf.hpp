@@ -2,9 +2,9 @@
 // conic's own loop (conic/driver.hpp) over a source reading with fscanf, as
 // the program first did: the literal program's "%d" read of the count and one
 // "%lf" per field. Only the reading differs from the program's run, so a
-// comparison of the two tests the buffered scanner and how the loop is told
+// comparison of the two tests the program's reader and how the loop is told
 // of its failures (tests/conic/run_compare_test.cpp, fuzz/conic_fuzz.cpp),
-// and the benchmark times the scanner against fscanf (bench/conic). The
+// and the benchmark times the reader against fscanf (bench/conic). The
 // loop's own rules are checked against reference/conic.hpp.
 #pragma once
 
@@ -33,7 +33,7 @@ class FscanfSource {
     ::conic::detail::Count c;
     c.kind = static_cast<::conic::detail::Count::Kind>(r.kind);
     c.value = r.value;
-    c.text = cli::NumberText::of(r.text);
+    c.text = ::reference::conic::shown(r.text);
     c.error = r.error;
     return c;
   }

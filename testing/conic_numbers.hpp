@@ -16,6 +16,8 @@ using Gen = std::mt19937_64;
 
 inline double uniform(Gen& g) { return static_cast<double>(g() >> 11) * 0x1p-53; }
 
+inline std::string digit(Gen& g) { return std::to_string(static_cast<int>(g() % 10)); }
+
 inline std::string smallInteger(Gen& g) { return std::to_string(static_cast<int>(g() % 19) - 9); }
 
 inline std::string upTo1e5(Gen& g) {

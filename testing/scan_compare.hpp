@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The scanner against glibc's fscanf on the same bytes: fscanf reads them
-// from an in-memory stream, the scanner through windows of chosen sizes, and
-// after every read the return value, the stored bits, the bytes consumed and
-// the end-of-input state must agree. Used by the differential test and by
-// the scanner's fuzz target.
+// The reader (scan/) against glibc's fscanf on the same bytes: fscanf reads
+// them from an in-memory stream, the reader through windows of chosen sizes,
+// and after every read the return value, the stored bits, the bytes consumed
+// and the end-of-input state must agree. Used by the differential test and
+// by the reader's fuzz target (fuzz/scanner_fuzz.cpp).
 #pragma once
 
 #include <cerrno>
@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "conic/scanner.hpp"
+#include "scan/number.hpp"
 
-namespace conic_test {
+namespace scan_test {
 
 // Hands out `bytes` in pieces whose sizes follow a small generator.
 class Pieces {
@@ -61,20 +61,21 @@ inline std::string printable(const std::string& s) {
 
 // Reads `bytes` to the end ("%d" first when countFirst, then "%lf" until a
 // read returns -1 or fails without consuming anything) with both; returns
-// the first difference, or "" when there is none. The scanner starts with a
+// the first difference, or "" when there is none. The reader starts with a
 // window of `window` bytes and is given at most `piece` bytes per fill; with
-// a window of 0 it reads the bytes in place.
+// a window of 0 it reads the bytes in place, digits after them (which it
+// must never take for part of a token).
 inline std::string compareScans(const std::string& bytes, bool countFirst, std::size_t window,
                                 std::size_t piece, std::uint64_t seed) {
   std::string copy = bytes;  // fmemopen wants a writable buffer
   std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
   if (f == nullptr) return "fmemopen failed";
   Pieces pieces(bytes, seed, piece);
-  // A window of 0: the scanner reads `bytes` in place.
-  std::unique_ptr<conic::Scanner> own =
-      window == 0 ? std::make_unique<conic::Scanner>(bytes.data(), bytes.size())
-                  : std::make_unique<conic::Scanner>(&Pieces::fill, &pieces, window);
-  conic::Scanner& scanner = *own;
+  std::string padded = bytes + std::string(scan::Reader::kPad, '9');
+  std::unique_ptr<scan::NumberReader> own =
+      window == 0 ? std::make_unique<scan::NumberReader>(padded.data(), bytes.size())
+                  : std::make_unique<scan::NumberReader>(&Pieces::fill, &pieces, window);
+  scan::NumberReader& scanner = *own;
   std::string diff;
   const std::uint64_t kUntouched = 0x7ff4'dead'beef'0001ULL;  // a signalling NaN
   for (int read = 0; read <= static_cast<int>(bytes.size()) + 1 && diff.empty(); ++read) {
@@ -88,16 +89,16 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
       int b = 0x5eed;
       want = std::fscanf(f, "%d", &a);
       got = scanner.scanInt(b);
-      if (got == conic::Scanner::kOutOfRange) {
+      if (got == scan::Reader::kOutOfRange) {
         // glibc stores the low bits of a saturated value: compare the rest,
-        // once the token is seen to lie outside int.
-        // The token as written, from the bytes: the scanner keeps it small.
-        const std::size_t size = scanner.token().length();
+        // once the token is seen to lie outside int. The record's token must
+        // be the bytes just consumed.
+        const scan::Number& n = scanner.token();
+        const auto size = static_cast<std::size_t>(n.last - n.first);
         const std::string token =
             bytes.substr(static_cast<std::size_t>(scanner.consumed() - size), size);
-        const std::string kept = scanner.token().quoted(false);
-        if (kept != cli::NumberText::of(token).quoted(false))
-          return "out of range kept as \"" + kept + "\", not " + token;
+        if (std::string(n.first, size) != token)
+          return "out of range recorded as \"" + std::string(n.first, size) + "\", not " + token;
         errno = 0;
         const long long v = std::strtoll(token.c_str(), nullptr, 10);
         if (errno != ERANGE && v >= -2147483648LL && v <= 2147483647LL)
@@ -113,7 +114,7 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
       std::memcpy(&a, &kUntouched, sizeof a);
       std::memcpy(&b, &kUntouched, sizeof b);
       want = std::fscanf(f, "%lf", &a);
-      got = scanner.scanDouble(b);
+      got = scan::scanDouble(scanner, b);
       std::memcpy(&wantBits, &a, sizeof a);
       std::memcpy(&gotBits, &b, sizeof b);
     }
@@ -123,7 +124,7 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
     if (want != got || wantBits != gotBits || wantAt != gotAt || wantEof != scanner.eof()) {
       char b[400];
       std::snprintf(b, sizeof b,
-                    "read %d (%s): fscanf %d, bits %016llx, at %ld, eof %d; scanner %d, bits "
+                    "read %d (%s): fscanf %d, bits %016llx, at %ld, eof %d; reader %d, bits "
                     "%016llx, at %ld, eof %d",
                     read + 1, asInt ? "%d" : "%lf", want, static_cast<unsigned long long>(wantBits),
                     wantAt, wantEof, got, static_cast<unsigned long long>(gotBits), gotAt,
@@ -136,4 +137,4 @@ inline std::string compareScans(const std::string& bytes, bool countFirst, std::
   return diff;
 }
 
-}  // namespace conic_test
+}  // namespace scan_test

@@ -2,19 +2,20 @@
 // conic's reading and whole run, each beside its peers in the same process.
 //
 // Whole run, 1,000,000 tests read from a file: the program's run (the
-// buffered scanner) against the same computing code fed by fast_float (the
-// same window, split at white space, each token given to
-// fast_float::from_chars) and against the run reading with fscanf
-// (testing/conic_fscanf.hpp).
+// reader of scan/) against the same computing code fed by fast_float in one
+// pass, as its users write it (fast_float::from_chars called straight on the
+// read() window, refilled only where a token reaches the window's end), and
+// against the run reading with fscanf (testing/conic_fscanf.hpp).
 //
-// Reading alone, 200,000 tests' numbers in memory: the scanner against
+// Reading alone, 200,000 tests' numbers in memory: the reader against
 // fast_float, the standard library's from_chars, strtod and fscanf
-// (fmemopen), each reading the same bytes in place, and
-// against the floor: the bytes split into tokens by an SSE2 pass over 16
-// bytes at a time, nothing converted. Every reader must give the same sum.
+// (fmemopen), each reading the same bytes in place, and against the floor:
+// the bytes split into tokens by an SSE2 pass over 16 bytes at a time,
+// nothing converted. Every reader must give the same sum.
 //
-// Inputs: small integers, 6-decimal values, 17 significant digits,
-// shortest-form doubles, exponents, and a mix like the examples.
+// Inputs: integers 0..9, -9..9 and up to 1e5 either way, 6-decimal values,
+// 17 significant digits, shortest-form doubles, exponents, and a mix like
+// the examples.
 //
 //   conic_bench                  every figure
 //   conic_bench --reading|--whole [INPUT]   those figures only, of one input
@@ -38,7 +39,7 @@
 
 #include "conic/conic.hpp"
 #include "conic/driver.hpp"
-#include "conic/scanner.hpp"
+#include "scan/number.hpp"
 #include "testing/conic_fscanf.hpp"
 #include "testing/conic_numbers.hpp"
 
@@ -70,12 +71,11 @@ std::string makeInput(Number number, int tests) {
 struct Mix {
   const char* name;
   std::string (*number)(Gen&);
-  bool wholeRun;
 };
-const Mix kMixes[] = {
-    {"small integers", smallInteger, true}, {"6-decimal values", sixDecimals, false},
-    {"17 digits", digits17, true},          {"shortest-form doubles", shortest, true},
-    {"exponents", exponents, true},         {"mixed", mixed, true}};
+const Mix kMixes[] = {{"integers 0..9", digit},        {"integers -9..9", smallInteger},
+                      {"integers up to 1e5", upTo1e5}, {"6-decimal values", sixDecimals},
+                      {"17 digits", digits17},         {"shortest-form doubles", shortest},
+                      {"exponents", exponents},        {"mixed", mixed}};
 
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -83,47 +83,65 @@ double seconds(std::chrono::steady_clock::time_point from) {
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The driver's source for the computing code fed by fast_float: the input
-// read in windows of the scanner's size, split at white space, each token
-// converted by fast_float (the count by std::from_chars).
+// The driver's source for the computing code fed by fast_float in one pass:
+// each number converted by fast_float::from_chars straight on the read()
+// window of the reader's size (the count by std::from_chars), the window
+// refilled when fewer bytes than a longest token are left in it.
 class FastFloatSource {
  public:
-  explicit FastFloatSource(int fd) : fd_(fd), buf_(conic::Scanner::kWindow) {}
+  static constexpr std::size_t kLongest = 256;
+
+  explicit FastFloatSource(int fd) : fd_(fd), buf_(scan::Reader::kWindow) {}
 
   conic::detail::Count count() {
     conic::detail::Count c;
-    const auto [first, last] = token();
-    if (first == last) return c;
-    const auto r = std::from_chars(first, last, c.value);
-    c.kind = r.ec == std::errc() && r.ptr == last ? conic::detail::Count::kNumber
-                                                  : conic::detail::Count::kNotNumber;
+    int v = 0;
+    const bool got = next([&v](const char* p, const char* e) -> const char* {
+      const auto r = std::from_chars(p, e, v);
+      return r.ec == std::errc() ? r.ptr : nullptr;
+    });
+    if (got) {
+      c.kind = conic::detail::Count::kNumber;
+      c.value = v;
+    } else if (!eof_) {
+      c.kind = conic::detail::Count::kNotNumber;
+    }
     return c;
   }
 
   conic::detail::Read number(double& x) {
-    const auto [first, last] = token();
-    const auto r = fast_float::from_chars(first, last, x);
-    if (first != last && r.ec == std::errc() && r.ptr == last) return conic::detail::Read::kOk;
+    if (next([&x](const char* p, const char* e) -> const char* {
+          const auto r = fast_float::from_chars(p, e, x);
+          return r.ec == std::errc() ? r.ptr : nullptr;
+        }))
+      return conic::detail::Read::kOk;
     stuck_ = true;
     return conic::detail::Read::kFailed;
   }
 
-  bool ended() const { return end_ == 0; }
+  bool ended() const { return eof_; }
   bool stuck() const { return stuck_; }
   int error() const { return 0; }
 
  private:
-  std::pair<const char*, const char*> token() {
+  // The next token by `convert(p, e)`, which gives where it stopped or
+  // nullptr when no number begins at p.
+  template <class Convert>
+  bool next(Convert convert) {
     for (;;) {
       while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;
-      std::size_t i = pos_;
-      while (i < end_ && !isSpace(buf_[i])) ++i;
-      if (i < end_ || (eof_ && i > pos_)) {
-        const char* first = buf_.data() + pos_;
-        pos_ = i;
-        return {first, buf_.data() + i};
+      // At least a longest token's bytes in the window, so that none is cut
+      // by its end ("1e" of "1e-5", say), unless the input ends first.
+      if (end_ - pos_ >= kLongest || eof_) {
+        const char* const e = buf_.data() + end_;
+        const char* const stop = convert(buf_.data() + pos_, e);
+        if (stop != e || eof_) {
+          if (stop == nullptr) return false;
+          pos_ = static_cast<std::size_t>(stop - buf_.data());
+          return true;
+        }
       }
-      if (eof_) return {nullptr, nullptr};
+      if (eof_) return false;
       std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
       end_ -= pos_;
       pos_ = 0;
@@ -165,7 +183,7 @@ void timeRun(Run run, std::FILE* in, Timed& t) {
   std::fclose(out);
 }
 
-int scannerRun(std::FILE* in, std::FILE* out, std::FILE* err) {
+int readerRun(std::FILE* in, std::FILE* out, std::FILE* err) {
   return conic::run(fileno(in), out, err);
 }
 int fastFloatRun(std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -178,22 +196,28 @@ int fscanfRun(std::FILE* in, std::FILE* out, std::FILE* err) {
 
 // ---- reading alone, on the numbers after the count
 
-// The scanner over the bytes in place, as its peers read them.
-double readScanner(const std::string& s, long numbers) {
-  conic::Scanner scanner(s.data(), s.size());
+// The numbers, and after them the blank bytes the reader may read ahead.
+struct Text {
+  std::string bytes;
+  std::size_t size;
+};
+
+// The reader over the bytes in place, as its peers read them.
+double readReader(Text& s, long numbers) {
+  scan::NumberReader reader(s.bytes.data(), s.size);
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
     double v = 0;
-    if (scanner.scanDouble(v) != 1) std::exit(1);
+    if (scan::scanDouble(reader, v) != 1) std::exit(1);
     sum += v;
   }
   return sum;
 }
 
 template <class Convert>
-double readInPlace(const std::string& s, long numbers, Convert convert) {
-  const char* p = s.data();
-  const char* const e = s.data() + s.size();
+double readInPlace(Text& s, long numbers, Convert convert) {
+  const char* p = s.bytes.data();
+  const char* const e = p + s.size;
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
     while (p < e && isSpace(*p)) ++p;
@@ -205,22 +229,22 @@ double readInPlace(const std::string& s, long numbers, Convert convert) {
   return sum;
 }
 
-double readFastFloat(const std::string& s, long numbers) {
+double readFastFloat(Text& s, long numbers) {
   return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
     const auto r = fast_float::from_chars(p, e, v);
     return r.ec == std::errc() ? r.ptr : nullptr;
   });
 }
 
-double readFromChars(const std::string& s, long numbers) {
+double readFromChars(Text& s, long numbers) {
   return readInPlace(s, numbers, [](const char* p, const char* e, double& v) -> const char* {
     const auto r = std::from_chars(p, e, v);
     return r.ec == std::errc() ? r.ptr : nullptr;
   });
 }
 
-double readStrtod(const std::string& s, long numbers) {
-  // s is NUL-terminated: std::string keeps a NUL after its last byte.
+double readStrtod(Text& s, long numbers) {
+  // Blank bytes stand after the numbers, and std::string keeps a NUL after them.
   return readInPlace(s, numbers, [](const char* p, const char*, double& v) -> const char* {
     char* stop = nullptr;
     v = std::strtod(p, &stop);
@@ -228,8 +252,8 @@ double readStrtod(const std::string& s, long numbers) {
   });
 }
 
-double readFscanf(const std::string& s, long numbers) {
-  std::string copy = s;
+double readFscanf(Text& s, long numbers) {
+  std::string copy = s.bytes.substr(0, s.size);
   std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
   double sum = 0;
   for (long k = 0; k < numbers; ++k) {
@@ -252,9 +276,9 @@ unsigned bits16(unsigned x) {
 
 // The floor: token starts found 16 bytes at a time (white space is the
 // space and \t..\r) and counted, the first start of each block touched.
-double splitSse2(const std::string& s, long numbers) {
-  const char* const p = s.data();
-  const std::size_t n = s.size() / 16 * 16;
+double splitSse2(Text& s, long numbers) {
+  const char* const p = s.bytes.data();
+  const std::size_t n = s.size / 16 * 16;
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i four = _mm_set1_epi8(4);
@@ -273,7 +297,7 @@ double splitSse2(const std::string& s, long numbers) {
     tokens += bits16(starts);
     if (starts != 0) touched += static_cast<unsigned char>(p[i + std::countr_zero(starts)]);
   }
-  for (std::size_t i = n; i < s.size(); ++i) {
+  for (std::size_t i = n; i < s.size; ++i) {
     const bool w = isSpace(p[i]);
     tokens += !w && carry;
     carry = w;
@@ -285,10 +309,10 @@ double splitSse2(const std::string& s, long numbers) {
 struct Reader {
   const char* name;
   const char* baseName;
-  double (*read)(const std::string&, long);
+  double (*read)(Text&, long);
 };
 const Reader kReaders[] = {
-    {"scanner", "", readScanner},
+    {"reader", "", readReader},
     {"fast_float", "fast_float::from_chars (fast_float 3.9)", readFastFloat},
     {"from_chars", "std::from_chars (libstdc++)", readFromChars},
     {"strtod", "strtod", readStrtod},
@@ -299,7 +323,9 @@ constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 
 void measureReading(const Mix& mix) {
   const std::string all = makeInput(mix.number, kReadTests);
-  const std::string numbers = all.substr(all.find('\n') + 1);
+  Text numbers{all.substr(all.find('\n') + 1), 0};
+  numbers.size = numbers.bytes.size();
+  numbers.bytes.append(scan::Reader::kPad, ' ');
   const long count = 12L * kReadTests;
   double best[kReaderCount];
   double sums[kReaderCount];
@@ -318,9 +344,9 @@ void measureReading(const Mix& mix) {
     }
   }
   std::printf("conic reading, %s: %ld numbers, %.1f MB in memory\n", mix.name, count,
-              static_cast<double>(numbers.size()) / 1e6);
+              static_cast<double>(numbers.size) / 1e6);
   for (std::size_t r = 0; r < kReaderCount; ++r)
-    std::printf("  %-11s %8.2f ms  %6.2f ns/number  scanner/this %.2fx\n", kReaders[r].name,
+    std::printf("  %-11s %8.2f ms  %6.2f ns/number  reader/this %.2fx\n", kReaders[r].name,
                 best[r] * 1e3, best[r] * 1e9 / static_cast<double>(count), best[0] / best[r]);
   for (std::size_t r = 1; r < kReaderCount; ++r)
     std::printf("REPORT\tconic\treading alone, %s, against %s\t%.6g\t%.6g\tms\t%s\n", mix.name,
@@ -333,31 +359,32 @@ void measureWholeRun(const Mix& mix) {
   if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()) std::exit(1);
   std::fflush(in);
   // Rounds alternate between the versions, so all see the same load.
-  Timed scanner;
+  Timed reader;
   Timed fastFloat;
   Timed fscanf;
   for (int round = 0; round < kRounds; ++round) {
-    timeRun(scannerRun, in, scanner);
+    timeRun(readerRun, in, reader);
     timeRun(fastFloatRun, in, fastFloat);
     timeRun(fscanfRun, in, fscanf);
   }
   std::fclose(in);
-  if (scanner.out != fscanf.out || fastFloat.out != fscanf.out) {
+  if (reader.out != fscanf.out || fastFloat.out != fscanf.out) {
     std::fprintf(stderr, "conic_bench: the versions answer differently on %s\n", mix.name);
     std::exit(1);
   }
   long yes = 0;
-  for (char c : scanner.out) yes += c == 'Y';
+  for (char c : reader.out) yes += c == 'Y';
   std::printf("conic whole run, %s: %d tests, %.1f MB, %ld answered Y\n", mix.name, kTests,
               static_cast<double>(input.size()) / 1e6, yes);
-  std::printf("  scanner %8.1f ms, fed by fast_float %8.1f ms: %.3fx; fscanf version %8.1f ms\n",
-              scanner.best * 1e3, fastFloat.best * 1e3, scanner.best / fastFloat.best,
+  std::printf("  reader %8.1f ms, fed by fast_float %8.1f ms: %.3fx; fscanf version %8.1f ms\n",
+              reader.best * 1e3, fastFloat.best * 1e3, reader.best / fastFloat.best,
               fscanf.best * 1e3);
   std::printf(
-      "REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe same computing code fed by fast_float\n",
-      mix.name, scanner.best * 1e3, fastFloat.best * 1e3);
+      "REPORT\tconic\twhole run, %s\t%.6g\t%.6g\tms\tthe same computing code fed by fast_float, "
+      "one pass\n",
+      mix.name, reader.best * 1e3, fastFloat.best * 1e3);
   std::printf("REPORT\tconic\twhole run, %s, against fscanf\t%.6g\t%.6g\tms\tthe fscanf version\n",
-              mix.name, scanner.best * 1e3, fscanf.best * 1e3);
+              mix.name, reader.best * 1e3, fscanf.best * 1e3);
 }
 
 int curve(std::vector<int> sizes) {
@@ -369,7 +396,7 @@ int curve(std::vector<int> sizes) {
     if (in == nullptr || std::fwrite(input.data(), 1, input.size(), in) != input.size()) return 1;
     std::fflush(in);
     Timed run;
-    for (int round = 0; round < kRounds; ++round) timeRun(scannerRun, in, run);
+    for (int round = 0; round < kRounds; ++round) timeRun(readerRun, in, run);
     std::fclose(in);
     std::printf("CURVE\tconic\twhole run\t%d\t%.6g\ttests\n", tests, run.best);
     std::fflush(stdout);
@@ -395,7 +422,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   for (const Mix& mix : kMixes) {
-    if (!whole || !mix.wholeRun || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
+    if (!whole || (only != nullptr && std::strcmp(only, mix.name) != 0)) continue;
     measureWholeRun(mix);
     std::fflush(stdout);
   }

@@ -85,6 +85,25 @@ CASES = [
                   '  std::printf("%d %d\\n", n, (int)sizeof (char));\n'
                   '}\n'},
      ["main.cpp"], ("ok", "8 1\n")),
+    # The blanks that separate no tokens go: before a brace, after a keyword,
+    # a declarator's * or &, a semicolon's.
+    ("blanks that separate no tokens dropped",
+     {"main.cpp": '#include <cstdio>\ntemplate <class T>\nT* first(T* p, T& q) { return p ? p : &q; }\n'
+                  'int main() {\n  int a[3] = {1, 2, 3}, s = 0;\n  const char* w = "x { y ; z";\n'
+                  '  for (int i = 0; i < 3; ++i) {\n    if (a[i] > 1) {\n      s += a[i];\n'
+                  '    } else {\n      s -= 1;\n    }\n  }\n'
+                  '  std::printf("%d %d %s", s, *first(a, s), w);\n}\n'},
+     ["main.cpp"], ("ok", "4 1 x { y ; z")),
+    # A branch on a build option of the CMake build is left out: the #else or
+    # #elif stays, made the #if.
+    ("branches on a build option left out",
+     {"main.cpp": '#include <cstdio>\n#if SOLVERS_FAST_FLOAT\n#include <nothing_here.h>\n'
+                  'int a() { return 1; }\n#elif defined(__cplusplus)\nint a() { return 2; }\n'
+                  '#else\nint a() { return 3; }\n#endif\n'
+                  '#ifdef SOLVERS_FAST_FLOAT\nint b() { return 4; }\n#else\n#if 1\n'
+                  'int b() { return 5; }\n#endif\n#endif\n'
+                  'int main() { std::printf("%d %d", a(), b()); }\n'},
+     ["main.cpp"], ("ok", "2 5")),
     ("an include that resolves nowhere",
      {"main.cpp": '#include "lib/missing.hpp"\nint main() {}\n'},
      ["main.cpp"], ("refused", 'cannot resolve #include "lib/missing.hpp"')),

@@ -431,30 +431,4 @@ TEST(CliOutOfMemory, EveryAddressSpaceAtWhichItStartsEndsWithTheAnswersOrAMessag
 #endif
 }
 
-TEST(CliNumberText, QuotedAsWrittenOrShortened) {
-  const std::string d30 = "123456789012345678901234567890";
-  struct Case {
-    std::string text;
-    std::string quoted;
-  };
-  const std::vector<Case> cases = {
-      {"4294967297", "\"4294967297\""},
-      {"-00042", "\"-00042\""},
-      {"+" + d30 + "123456789", "\"+" + d30 + "123456789\""},  // 40 characters: whole
-      {d30 + "12345678901", "\"" + d30 + "1234567890...\" (41 characters)"},
-      {std::string(19, '0') + d30,
-       std::string("\"") + std::string(19, '0') + d30.substr(0, 21) + "...\" (49 characters)"},
-      {std::string(20, '0') + d30, "\"0..." + d30 + "\" (50 characters: 20 zeros, then 30 digits)"},
-      {std::string("-") + std::string(1000000, '0') + "7",
-       "\"-0...7\" (1000002 characters: 1000000 zeros, then 1 digit)"},
-      {std::string(100, '0') + d30 + d30,
-       "\"0..." + d30 + d30.substr(0, 10) + "...\" (160 characters: 100 zeros, then 60 digits)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 60));
-    EXPECT_EQ(cli::NumberText::of(c.text).quoted(true), c.quoted);
-    EXPECT_EQ(cli::NumberText::of(c.text).length(), c.text.size());
-  }
-}
-
 }  // namespace

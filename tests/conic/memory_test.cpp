@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conic/scanner.hpp"
+#include "scan/number.hpp"
 #include "testing/program_runner.hpp"
 
 namespace {
@@ -38,25 +38,25 @@ struct Text {
   }
 };
 
-TEST(ConicScannerMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
+TEST(ConicReaderMemory, ALongTokenWidensTheWindowNearItsLengthAndGivesItBack) {
   const std::size_t length = 3'000'000;
   const std::string bytes = "1.5 " + std::string(length, '7') + " 2.5 " + std::string(5000, ' ') +
                             "3 " + std::string(length, '1') + "e-2999990";
   Text text{bytes};
-  conic::Scanner s(&Text::fill, &text, 4096);
+  scan::NumberReader s(&Text::fill, &text, 4096);
   double x = 0;
-  ASSERT_EQ(s.scanDouble(x), 1);
+  ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, 1.5);
-  ASSERT_EQ(s.scanDouble(x), 1);
+  ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, HUGE_VAL);
   EXPECT_GE(s.windowSize(), length);
   EXPECT_LE(s.windowSize(), length + length / 16 + 2 * 4096);
-  ASSERT_EQ(s.scanDouble(x), 1);
+  ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, 2.5);
-  ASSERT_EQ(s.scanDouble(x), 1);
+  ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, 3.0);
   EXPECT_EQ(s.windowSize(), 4096u);  // given back at the refill after the long token
-  ASSERT_EQ(s.scanDouble(x), 1);
+  ASSERT_EQ(scan::scanDouble(s, x), 1);
   EXPECT_EQ(x, std::strtod("1111111111.11111111111111111111", nullptr));
   EXPECT_LE(s.windowSize(), length + length / 16 + 2 * 4096);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The whole run with the scanner against the same loop reading with fscanf
+// The whole run with the reader against the same loop reading with fscanf
 // (testing/conic_fscanf.hpp), and, where the count is small, against the
 // literal program (reference/conic.hpp): on random and odd inputs, read from
 // a file, from memory and from a stream that fails at a random byte, the
@@ -125,7 +125,7 @@ TEST(ConicRunAgainstFscanf, RandomAndOddInputsGiveTheSameRun) {
       "1\n0." + std::string(99'999, '0') + "1e1000000 0 0 0 0 0 1 0 0 0 0 0\n",
       "1\n0." + std::string(999, '0') + "1e100000 0 0 0 0 0 1 0 0 0 0 0\n",
       "1\n1e4294967296 0 0 0 0 0 1 0 0 0 0 0\n", "1\n1e-4294967296 0 0 0 0 0 0 0 0 0 0 0\n",
-      // Counts longer than the part of them the scanner keeps.
+      // Counts longer than the part of them a message quotes.
       std::string(100, '7').append("\n1 0 1 0 0 -1 1 0 1 0 0 -1\n"),
       std::string("-").append(200, '0').append("1 1 2")};
   const std::uint64_t seed = 0xC0DE5;

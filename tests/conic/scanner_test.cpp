@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The scanner against fscanf: a table of tricky tokens, alone and between
+// conic's reader (scan/) against fscanf: a table of tricky tokens, alone and between
 // prefixes and suffixes, random short strings over the bytes that matter,
 // long and hard-to-round numbers; each fed in windows of several sizes.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using conic_test::compareScans;
+using scan_test::compareScans;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kScale = 10;  // the sanitizer build is that much slower
@@ -27,7 +27,7 @@ struct Feed {
   std::size_t window;
   std::size_t piece;
 };
-const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {conic::Scanner::kWindow, 1 << 20}, {0, 0}};
+const Feed kFeeds[] = {{1, 1}, {2, 3}, {5, 2}, {16, 7}, {scan::Reader::kWindow, 1 << 20}, {0, 0}};
 
 void expectSame(const std::string& bytes, std::uint64_t seed = 1) {
   for (const bool countFirst : {false, true})
@@ -210,7 +210,7 @@ TEST(ConicScanner, TrickyTokensAloneAndBetweenOthers) {
                                            "x", "e",  ".",    "\0", "\x80", "nan", "(abc)",
                                            "5", "p1", "i",    "x1", "e+1",  "  "};
   for (const std::string& t : kTricky) {
-    SCOPED_TRACE("token \"" + conic_test::printable(t) + "\"");
+    SCOPED_TRACE("token \"" + scan_test::printable(t) + "\"");
     for (const std::string& before : around)
       for (const std::string& after : around) expectSame(before + t + after);
   }
@@ -308,7 +308,7 @@ TEST(ConicScanner, LeadingAndTrailingZerosWithEveryExponent) {
             const std::string bytes = std::string(sign).append(t).append(" 1");
             const Feed& f = kFeeds[(t.size() + e.size()) % 6];
             ASSERT_EQ(compareScans(bytes, false, f.window, f.piece, t.size()), "");
-            ASSERT_EQ(compareScans("0 " + bytes, false, conic::Scanner::kWindow, 1 << 20, 1), "");
+            ASSERT_EQ(compareScans("0 " + bytes, false, scan::Reader::kWindow, 1 << 20, 1), "");
           }
         }
       }
@@ -382,7 +382,7 @@ TEST(ConicScanner, LongAndHardToRoundNumbers) {
     const std::string diff = compareScans(inputs[k], k % 3 == 0, f.window, f.piece, k);
     ASSERT_EQ(diff, "") << "input " << k;
     // After a first number, read from a window that holds the whole token.
-    ASSERT_EQ(compareScans("0 " + inputs[k], false, conic::Scanner::kWindow, 1 << 20, k), "")
+    ASSERT_EQ(compareScans("0 " + inputs[k], false, scan::Reader::kWindow, 1 << 20, k), "")
         << "input " << k << " after a number";
   }
 }

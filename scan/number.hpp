@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: MIT
+// The reader's "%lf": one lexer, one converter, and the reader of numbers.
+// Checked by tests/scan/{lexer,window}_test.cpp, tests/conic/scanner_test.cpp
+// (against fscanf) and fuzz/scanner_fuzz.cpp.
+//
+// "%lf" as glibc's fscanf reads it: the same return value, the same stored
+// bits, the same bytes consumed and the same end-of-input state. One lexer
+// (Floating::lex, on the "%d" rule's start) fills the record; one converter
+// (toDouble) turns it into a double:
+//   - at most 19 digits that fit in 53 bits with a power of ten within 22:
+//     one exact double operation, correctly rounded (no division for an
+//     integer);
+//   - else, at most 19 digits: fast_float's Eisel-Lemire step where the build
+//     has fast_float;
+//   - else (more digits, or a case that step leaves open), the token's bytes:
+//     fast_float, else the standard library's from_chars, else strtod (a
+//     library without floating from_chars). Hexadecimal numbers and what
+//     from_chars finds out of range go to strtod.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "scan/window.hpp"
+
+#if SOLVERS_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
+namespace scan {
+
+// Digit runs read off the digit marks of the 64 bytes from `at`, for a token
+// that the white space at `stop` ends among them: a run that reaches `stop`
+// ends the token.
+struct Marked {
+  static constexpr bool kMarked = true;
+  const char* at;
+  u64 digits;
+  const char* stop;
+  size_t operator()(const char* q, const char*) const {
+    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
+  }
+};
+
+// The rest of Floating::lex, out of line: a token of no digits before its end
+// or its "." (nan, inf, a sign alone, a byte that begins no number), and a
+// hexadecimal one from its "0x" at q.
+bool lexOther(const char* q, const char* e, bool final, Number& n);
+bool lexHex(const char* q, const char* e, bool final, Number& n);
+
+// "%lf": a sign, digits with one "." among them, and an exponent ("e", a
+// sign, digits) after at least one digit; an exponent without digits is
+// consumed and ignored. Or "nan", "inf", "infinity" in any case, or a
+// hexadecimal number.
+struct Floating {
+  template <class Runs>
+  static bool lex(const char* p, const char* e, bool final, Number& n, Runs runs);
+};
+
+template <class Runs>
+inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, Runs runs) {
+  const char* const q = lexSigned(p, e, n, runs);
+  const char* r = q + n.digits;
+  n.kind = Number::kDecimal;
+  // Digits up to the white space: an integer.
+  if (r == runs.stop && n.digits > 0) {
+    n.last = n.valueLast = r;
+    return true;
+  }
+  char c = r < e ? *r : '\0';
+  const bool hex = (c | 0x20) == 'x' && n.digits == 1 && *q == '0';
+  if (hex || (c != '.' && n.digits == 0)) [[unlikely]] {
+    if constexpr (Runs::kMarked) return false;
+    return hex ? lexHex(q, e, final, n) : lexOther(q, e, final, n);
+  }
+  if (c == '.') {
+    const char* const f = r + 1;
+    const size_t fraction = runs(f, e);
+    n.digits += static_cast<i64>(fraction);
+    if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + value(f, fraction);
+    n.power = -static_cast<i64>(fraction);
+    r = f + fraction;
+    c = r < e ? *r : '\0';
+    // "." and "-.": consumed, no number.
+    if (n.digits == 0) n.kind = Number::kNone;
+    if (r == runs.stop) {
+      n.last = n.valueLast = r;
+      return true;
+    }
+  }
+  n.valueLast = r;
+  if ((c | 0x20) == 'e' && n.digits > 0) {
+    const char* s = r + 1;
+    const bool down = s < e && *s == '-';
+    s += s < e && (*s == '-' || *s == '+');
+    const size_t digits = runs(s, e);
+    if (digits > 0) {
+      // Beyond 9 digits it saturates: with at most 19 significant digits
+      // the value is then 0 or infinite; with more the bytes decide.
+      i64 v = 2'000'000'000;
+      if (digits <= 9) {
+        v = static_cast<i64>(value(s, digits));
+      } else {
+        const char* d = s;
+        while (d < s + digits && *d == '0') ++d;
+        const auto rest = static_cast<size_t>(s + digits - d);
+        if (rest <= 9) v = static_cast<i64>(value(d, rest));
+      }
+      // -v when down, without a branch: random signs are not foreseen.
+      n.power += (v ^ -i64{down}) + i64{down};
+      n.valueLast = s + digits;
+    }
+    r = s + digits;
+  }
+  if (r == e && !final) return false;
+  n.last = r;
+  return true;
+}
+
+inline constexpr double kSigns[2] = {1, -1};
+// 1e0 to 1e22, each exact.
+inline constexpr auto kExact = [] {
+  std::array<double, 23> t{};
+  double v = 1;
+  for (double& x : t) {
+    x = v;
+    v *= 10;
+  }
+  return t;
+}();
+
+// The rest of toDouble, out of line: from the token's bytes.
+bool convertBytes(const Number& n, double& x);
+
+// The record's value, correctly rounded: false only when the token is no
+// number.
+inline bool toDouble(const Number& n, double& x) {
+  if (n.kind == Number::kDecimal && n.digits <= 19) [[likely]] {
+    const u64 m = n.significand;
+    const i64 power = n.power;
+    if (m <= u64{1} << 53 && power >= -22 && power <= 22) {
+      // One rounding of exact operands.
+      double v = static_cast<double>(m);
+      if (power < 0)
+        v /= kExact[static_cast<size_t>(-power)];
+      else
+        v *= kExact[static_cast<size_t>(power)];
+      // The sign without a branch, which random signs would mispredict.
+      x = v * kSigns[n.negative];
+      return true;
+    }
+#if SOLVERS_FAST_FLOAT
+    const fast_float::adjusted_mantissa am =
+        fast_float::compute_float<fast_float::binary_format<double>>(power, m);
+    // A negative power: too close to a halfway point to tell from m alone.
+    if (am.power2 >= 0) [[likely]] {
+      fast_float::to_float(n.negative, am, x);
+      return true;
+    }
+#endif
+  }
+  // A copy: n itself stays out of memory.
+  const Number copy = n;
+  return convertBytes(copy, x);
+}
+
+// The reader for numbers one after another: the white space and the digits
+// of 64 bytes are marked at once, and each token's start, the white space
+// after it and its digit runs read off the marks, so that the next token is
+// found while this one is still being lexed; the lexer then only has to
+// agree. Other tokens, and any the marks do not hold whole, are lexed with
+// runs found as needed.
+class NumberReader : public Reader {
+ public:
+  using Reader::Reader;
+
+  template <class L>
+  bool next(Number& n) {
+    if (marked<L>(n)) return true;
+    mark(pos_);
+    if (marked<L>(n)) return true;
+    // Out of line, the record into token_ and copied: n stays out of memory.
+    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
+    n = token_;
+    return true;
+  }
+
+ private:
+  // The next token from the marks, if they hold it whole.
+  template <class L>
+  bool marked(Number& n) {
+    if (starts_ == 0) [[unlikely]]
+      return false;
+    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
+    const u64 after = spaces_ >> (start - blockAt_);
+    if (after == 0) [[unlikely]]
+      return false;
+    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
+    if (stop >= end_ ||
+        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
+      return false;
+    starts_ &= starts_ - 1;
+    tokenAt_ = base_ + start;
+    // A token that ended before the white space after it leaves the marks.
+    if (n.last != buf_ + stop) [[unlikely]] {
+      pos_ = static_cast<size_t>(n.last - buf_);
+      starts_ = 0;
+      return true;
+    }
+    pos_ = stop;
+    return true;
+  }
+
+  // The white space and the digits of the 64 bytes from i; the bytes from
+  // end_ on count as white space.
+  void mark(size_t i) {
+    blockAt_ = i;
+    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
+    spaces_ = past;
+    digits_ = 0;
+    for (size_t k = 0; k < 64; k += 16) {
+      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
+      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
+    }
+    digits_ &= ~past;
+    // Where a byte that is not white space follows white space, or i.
+    starts_ = ~spaces_ & (spaces_ << 1 | 1);
+  }
+
+  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
+  // byte blockAt_ + i); the token starts are the Reader's starts_.
+  size_t blockAt_ = 0;
+  u64 spaces_ = 0;
+  u64 digits_ = 0;
+};
+
+// fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
+// ended before one began) with x unchanged. token() is not set.
+inline int scanDouble(NumberReader& in, double& x) {
+  Number n;
+  if (!in.next<Floating>(n)) return -1;
+  return toDouble(n, x) ? 1 : 0;
+}
+
+}  // namespace scan
