@@ -214,15 +214,18 @@ class NumberReader : public Reader {
   // The white space and the digits of the 64 bytes from i; the bytes from
   // end_ on count as white space.
   void mark(size_t i) {
-    blockAt_ = i;
-    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
-    spaces_ = past;
-    digits_ = 0;
+    // In locals: a store to a member could alias the bytes read.
+    const char* const at = buf_ + i;
+    u64 spaces = 0;
+    u64 digits = 0;
     for (size_t k = 0; k < 64; k += 16) {
-      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
-      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
+      spaces |= u64{Blocks::mask(at + k, '\t', 4, ' ')} << k;
+      digits |= u64{Blocks::mask(at + k, '0', 9, '0')} << k;
     }
-    digits_ &= ~past;
+    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
+    blockAt_ = i;
+    spaces_ = spaces | past;
+    digits_ = digits & ~past;
     // Where a byte that is not white space follows white space, or i.
     starts_ = ~spaces_ & (spaces_ << 1 | 1);
   }

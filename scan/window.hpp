@@ -78,13 +78,15 @@ struct Words {
 
 #if defined(__SSE2__)
 struct Sse2 {
-  // Per byte v - a <= k, unsigned; or v == b.
+  // Per byte v - a <= k, unsigned, as v - a - 128 < k - 127, signed; or v == b
+  // (no step where b is among the others).
   static unsigned mask(const char* p, char a, char k, char b) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(a));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(k)), x),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(b)))));
+    __m128i in = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(a ^ 0x80))),
+                                _mm_set1_epi8(static_cast<char>(k - 127)));
+    if (static_cast<unsigned char>(b - a) > static_cast<unsigned char>(k))
+      in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(b)));
+    return static_cast<unsigned>(_mm_movemask_epi8(in));
   }
 };
 using Blocks = Sse2;
