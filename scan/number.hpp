@@ -35,10 +35,11 @@ namespace scan {
 struct Marked {
   static constexpr bool kMarked = true;
   const char* at;
-  u64 digits;
+  // The bytes that are no digits.
+  u64 others;
   const char* stop;
   size_t operator()(const char* q, const char*) const {
-    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
+    return static_cast<size_t>(std::countr_zero(others >> (q - at)));
   }
 };
 
@@ -67,7 +68,9 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     n.last = n.valueLast = r;
     return true;
   }
-  char c = r < e ? *r : '\0';
+  // Marked runs end before the white space at runs.stop, before e.
+  constexpr bool kInside = Runs::kMarked;
+  char c = kInside || r < e ? *r : '\0';
   const bool hex = (c | 0x20) == 'x' && n.digits == 1 && *q == '0';
   if (hex || (c != '.' && n.digits == 0)) [[unlikely]] {
     if constexpr (Runs::kMarked) return false;
@@ -80,7 +83,7 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + value(f, fraction);
     n.power = -static_cast<i64>(fraction);
     r = f + fraction;
-    c = r < e ? *r : '\0';
+    c = kInside || r < e ? *r : '\0';
     // "." and "-.": consumed, no number.
     if (n.digits == 0) n.kind = Number::kNone;
     if (r == runs.stop) {
@@ -91,8 +94,8 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
   n.valueLast = r;
   if ((c | 0x20) == 'e' && n.digits > 0) {
     const char* s = r + 1;
-    const bool down = s < e && *s == '-';
-    s += s < e && (*s == '-' || *s == '+');
+    const bool down = (kInside || s < e) && *s == '-';
+    s += (kInside || s < e) && (*s == '-' || *s == '+');
     const size_t digits = runs(s, e);
     if (digits > 0) {
       // Beyond 9 digits it saturates: with at most 19 significant digits
@@ -112,19 +115,18 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     }
     r = s + digits;
   }
-  if (r == e && !final) return false;
+  if (!kInside && r == e && !final) return false;
   n.last = r;
   return true;
 }
 
-inline constexpr double kSigns[2] = {1, -1};
-// 1e0 to 1e22, each exact.
+// 1e0 to 1e22, each exact, and their negatives.
 inline constexpr auto kExact = [] {
-  std::array<double, 23> t{};
+  std::array<std::array<double, 23>, 2> t{};
   double v = 1;
-  for (double& x : t) {
-    x = v;
-    v *= 10;
+  for (size_t i = 0; i < 23; ++i, v *= 10) {
+    t[0][i] = v;
+    t[1][i] = -v;
   }
   return t;
 }();
@@ -139,14 +141,12 @@ inline bool toDouble(const Number& n, double& x) {
     const u64 m = n.significand;
     const i64 power = n.power;
     if (m <= u64{1} << 53 && power >= -22 && power <= 22) {
-      // One rounding of exact operands.
-      double v = static_cast<double>(m);
-      if (power < 0)
-        v /= kExact[static_cast<size_t>(-power)];
-      else
-        v *= kExact[static_cast<size_t>(power)];
-      // The sign without a branch, which random signs would mispredict.
-      x = v * kSigns[n.negative];
+      // One rounding of exact operands, the power's sign the number's: a
+      // branch on random signs would be mispredicted.
+      const auto& scale = kExact[n.negative];
+      const auto v = static_cast<double>(m);
+      x = power < 0 ? v / scale[static_cast<size_t>(-power)]
+                    : v * scale[static_cast<size_t>(power)];
       return true;
     }
 #if SOLVERS_FAST_FLOAT
@@ -159,9 +159,12 @@ inline bool toDouble(const Number& n, double& x) {
     }
 #endif
   }
-  // A copy: n itself stays out of memory.
+  // Copies, so that n and x themselves stay out of memory.
   const Number copy = n;
-  return convertBytes(copy, x);
+  double y = 0;
+  if (!convertBytes(copy, y)) return false;
+  x = y;
+  return true;
 }
 
 // The reader for numbers one after another: the white space and the digits
@@ -174,16 +177,21 @@ class NumberReader : public Reader {
  public:
   using Reader::Reader;
 
+  // The next token from the marks, made anew from the next byte once when
+  // they do not hold it whole; false if they still do not, for
+  // scanAfterRefills.
   template <class L>
   bool next(Number& n) {
-    if (marked<L>(n)) return true;
-    mark(pos_);
-    if (marked<L>(n)) return true;
-    // Out of line, the record into token_ and copied: n stays out of memory.
-    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
-    n = token_;
-    return true;
+    for (bool fresh = false;; fresh = true) {
+      if (marked<L>(n)) [[likely]]
+        return true;
+      if (fresh) return false;
+      mark(pos_);
+    }
   }
+  // scanDouble's rest, out of line: the token lexed with runs found as
+  // needed, refilling, and converted.
+  int scanAfterRefills(double& x);
 
  private:
   // The next token from the marks, if they hold it whole.
@@ -191,28 +199,31 @@ class NumberReader : public Reader {
   bool marked(Number& n) {
     if (starts_ == 0) [[unlikely]]
       return false;
-    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
-    const u64 after = spaces_ >> (start - blockAt_);
+    // The token's start and the white space after it, in the block (before
+    // end_, which no white space of the marks reaches).
+    const auto start = static_cast<size_t>(std::countr_zero(starts_));
+    const u64 after = spaces_ >> start;
     if (after == 0) [[unlikely]]
       return false;
-    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
-    if (stop >= end_ ||
-        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
-      return false;
+    const char* const at = buf_ + blockAt_;
+    const char* const stop = at + start + static_cast<size_t>(std::countr_zero(after));
+    if (!L::lex(at + start, buf_ + end_, false, n, Marked{at, others_, stop})) return false;
     starts_ &= starts_ - 1;
-    tokenAt_ = base_ + start;
-    // A token that ended before the white space after it leaves the marks.
-    if (n.last != buf_ + stop) [[unlikely]] {
+    tokenAt_ = blockAt_ + start;
+    // A token that ended before the white space after it leaves the marks
+    // (by a branch: the next token's start waits for no lexing of this one).
+    if (n.last != stop) [[unlikely]] {
       pos_ = static_cast<size_t>(n.last - buf_);
       starts_ = 0;
       return true;
     }
-    pos_ = stop;
+    pos_ = static_cast<size_t>(stop - buf_);
     return true;
   }
 
   // The white space and the digits of the 64 bytes from i; the bytes from
-  // end_ on count as white space.
+  // end_ on count as neither, so that a token the marks hold ends before
+  // end_ and its lexer reads no byte from there.
   void mark(size_t i) {
     // In locals: a store to a member could alias the bytes read.
     const char* const at = buf_ + i;
@@ -224,25 +235,30 @@ class NumberReader : public Reader {
     }
     const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
     blockAt_ = i;
-    spaces_ = spaces | past;
-    digits_ = digits & ~past;
+    spaces_ = spaces & ~past;
+    others_ = ~digits | past;
     // Where a byte that is not white space follows white space, or i.
     starts_ = ~spaces_ & (spaces_ << 1 | 1);
   }
 
-  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
-  // byte blockAt_ + i); the token starts are the Reader's starts_.
+  // The white space and the bytes other than digits of the 64 bytes from
+  // blockAt_ (bit i: byte blockAt_ + i); the token starts are the Reader's
+  // starts_.
   size_t blockAt_ = 0;
   u64 spaces_ = 0;
-  u64 digits_ = 0;
+  u64 others_ = 0;
 };
 
 // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
 // ended before one began) with x unchanged. token() is not set.
 inline int scanDouble(NumberReader& in, double& x) {
   Number n;
-  if (!in.next<Floating>(n)) return -1;
-  return toDouble(n, x) ? 1 : 0;
+  if (in.next<Floating>(n)) [[likely]]
+    return toDouble(n, x) ? 1 : 0;
+  double y = 0;
+  const int got = in.scanAfterRefills(y);
+  if (got == 1) x = y;
+  return got;
 }
 
 }  // namespace scan

@@ -274,7 +274,7 @@ class Reader {
   u64 consumed() const { return base_ + pos_; }
   // The last scan consumed nothing but white space: a failed scan that did
   // so leaves the input as it was, so every later scan fails the same way.
-  bool consumedOnlySpace() const { return consumed() == tokenAt_; }
+  bool consumedOnlySpace() const { return pos_ == tokenAt_; }
   // The window's size now: the first size, or wider while a long token
   // needs it.
   size_t windowSize() const { return cap_; }
@@ -296,12 +296,13 @@ class Reader {
   char* buf_;
   // The first size, kept between long tokens.
   size_t window_;
-  // The next byte to consume, and the end of the bytes in the window.
+  // The next byte to consume, the end of the bytes in the window, and where
+  // the last token began (moved with the window's bytes).
   size_t pos_ = 0;
   size_t end_ = 0;
-  // Bytes dropped from the window's front; where the last token began.
+  size_t tokenAt_ = 0;
+  // Bytes dropped from the window's front.
   u64 base_ = 0;
-  u64 tokenAt_ = 0;
   // Where the marks of scan::NumberReader say the tokens not yet scanned
   // begin; none once any other scan or a refill has moved pos_.
   u64 starts_ = 0;

@@ -175,7 +175,7 @@ std::string sameByEveryRun(const std::string& text) {
       if (stop == e || stop >= at + 64) continue;
       for (const u64 digits :
            {marks<scan::Words>(at, kClasses[0]), marks<scan::Blocks>(at, kClasses[0])}) {
-        const Lexed marked = lexWith<L>(p, e, final, scan::Marked{at, digits, stop});
+        const Lexed marked = lexWith<L>(p, e, final, scan::Marked{at, ~digits, stop});
         // From the marks, the rare forms are left to the other runs.
         if (marked.got && describe(marked, buf) != want)
           return "marked runs: " + describe(marked, buf) + "; word runs: " + want;
