@@ -101,8 +101,9 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
       // Beyond 9 digits it saturates: with at most 19 significant digits
       // the value is then 0 or infinite; with more the bytes decide.
       i64 v = 2'000'000'000;
-      if (digits <= 9) {
-        v = static_cast<i64>(value(s, digits));
+      if (digits <= 8) {
+        // One step for every length: a branch on it would be mispredicted.
+        v = static_cast<i64>(lead(word(s), digits));
       } else {
         const char* d = s;
         while (d < s + digits && *d == '0') ++d;
