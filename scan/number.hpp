@@ -43,6 +43,52 @@ struct Marked {
   }
 };
 
+#if defined(__SSE2__)
+// 5^-k modulo 2^64, k = 0..16: a multiple of 5^k times it is the multiple's
+// quotient. Newton's step doubles the low bits that are right (5 * 5 = 1
+// modulo 8).
+inline constexpr auto kInverse5 = [] {
+  std::array<u64, 17> t{};
+  u64 p = 1;
+  for (u64& x : t) {
+    u64 y = p;
+    for (int i = 0; i < 6; ++i) y *= 2 - p * y;
+    x = y;
+    p *= 5;
+  }
+  return t;
+}();
+// 16 bytes of ones, then 16 of zeros: n kept from kKeep + 16 - n.
+alignas(32) inline constexpr char kKeep[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, -1, -1};
+// The value of the n (at most 16) digits at p with no branch on n, which
+// varies from token to token: the 16 bytes from p, those after the digits
+// made zeros, by pairs, fours and eights; then that value, the digits' times
+// 10^(16 - n), divided exactly. Reads 16 bytes.
+inline u64 sixteen(const char* p, size_t n) {
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
+  const __m128i v = _mm_and_si128(
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0')), keep);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ten = _mm_set1_epi32(0x0001000A);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), ten),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), ten));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  return ((u64{high} * 100000000 + low) >> (16 - n)) * kInverse5[16 - n];
+}
+#endif
+
+// The value of the n (at most 19) digits of a fraction at p.
+inline u64 fractionValue(const char* p, size_t n) {
+#if defined(__SSE2__)
+  if (n <= 16) return sixteen(p, n);
+#endif
+  return value(p, n);
+}
+
 // The rest of Floating::lex, out of line: a token of no digits before its end
 // or its "." (nan, inf, a sign alone, a byte that begins no number), and a
 // hexadecimal one from its "0x" at q.
@@ -80,7 +126,7 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     const char* const f = r + 1;
     const size_t fraction = runs(f, e);
     n.digits += static_cast<i64>(fraction);
-    if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + value(f, fraction);
+    if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + fractionValue(f, fraction);
     n.power = -static_cast<i64>(fraction);
     r = f + fraction;
     c = kInside || r < e ? *r : '\0';

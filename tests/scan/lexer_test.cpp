@@ -112,6 +112,7 @@ TEST(ScanDigits, ValuesOfEveryLengthWhateverFollows) {
     for (std::size_t i = length; i < sizeof buf; ++i)
       buf[i] = static_cast<char>(kAround[g() % sizeof kAround]);
     ASSERT_EQ(scan::value(buf, length), want) << std::string(buf, length);
+    ASSERT_EQ(scan::fractionValue(buf, length), want) << std::string(buf, length);
   }
   // It reads 24 bytes.
   EXPECT_EQ(scan::value("9999999999999999999     ", 19), 9999999999999999999U);
