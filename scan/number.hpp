@@ -187,14 +187,23 @@ inline bool toDouble(const Number& n, double& x) {
   if (n.kind == Number::kDecimal && n.digits <= 19) [[likely]] {
     const u64 m = n.significand;
     const i64 power = n.power;
-    if (m <= u64{1} << 53 && power >= -22 && power <= 22) {
-      // One rounding of exact operands, the power's sign the number's: a
-      // branch on random signs would be mispredicted.
-      const auto& scale = kExact[n.negative];
-      const auto v = static_cast<double>(m);
-      x = power < 0 ? v / scale[static_cast<size_t>(-power)]
-                    : v * scale[static_cast<size_t>(power)];
+    if (power >= -22 && power <= 22) {
+      if (m <= u64{1} << 53) {
+        // One rounding of exact operands, the power's sign the number's: a
+        // branch on random signs would be mispredicted.
+        const auto& scale = kExact[n.negative];
+        const auto v = static_cast<double>(m);
+        x = power < 0 ? v / scale[static_cast<size_t>(-power)]
+                      : v * scale[static_cast<size_t>(power)];
+        return true;
+      }
+#if SOLVERS_FAST_FLOAT
+      // More than 53 bits: with a power within 22, Eisel-Lemire's product
+      // decides every case, so the test for one it leaves open goes.
+      fast_float::to_float(
+          n.negative, fast_float::compute_float<fast_float::binary_format<double>>(power, m), x);
       return true;
+#endif
     }
 #if SOLVERS_FAST_FLOAT
     const fast_float::adjusted_mantissa am =
