@@ -50,6 +50,8 @@ bool Reader::more() {
     std::memmove(buf_, buf_ + pos_, end_ - pos_);
     base_ += pos_;
     end_ -= pos_;
+    // The last token's start moves with the bytes; one begun before them
+    // (a word consumed across refills) wraps to a value pos_ never takes.
     tokenAt_ -= pos_;
     pos_ = 0;
     // A long token is behind: its memory goes back.
