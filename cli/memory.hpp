@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Memory running out, said where it happens: a guard's report and status,
-// with C++ exceptions or without them.
-// Checked by tests/cli/cli_test.cpp, tests/motif/{oom,table_oom}_test.cpp,
-// tests/conic/memory_test.cpp and the platform check (the WASI build under
-// Node, memory running out included).
+// Memory running out, said where it happens, with exceptions or without.
+// Checked by tests/cli/cli_test.cpp, tests/{vision,motif}/program_test.cpp,
+// tests/motif/{oom,table_oom}_test.cpp, tests/conic/memory_test.cpp and the
+// platform check (the WASI build under Node, memory running out included).
 //
-// Where the C++ library has no exceptions (SOLVERS_EXCEPTIONS, toolkit/platform.hpp:
-// WASI, or -fno-exceptions) a failed allocation ends the run from the
-// new-handler: the innermost guardMemory's report says where, as the catch of
-// the other builds does, and its status ends the run at once. Every answer
-// before it has been written and flushed, so the run keeps them as unwinding
-// would; no destructor runs, since the objects may be mid-change.
+// Where the C++ library has no exceptions (SOLVERS_EXCEPTIONS in
+// toolkit/platform.hpp: WASI, or -fno-exceptions) a failed allocation ends
+// the run from the new-handler: the innermost guardMemory's report says
+// where, as the catch of the other builds does, and its status ends the run
+// at once. Every answer before it has been written and flushed, so the run
+// keeps them as unwinding would; no destructor runs, since the objects may be
+// mid-change.
 #pragma once
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A program's main around its run: the process readied, the command line, the files,
-// the exit status. Checked by tests/cli/cli_test.cpp and
-// tests/{vision,motif,conic}/program_test.cpp.
+// the exit status. Checked by tests/cli/{cli,platform}_test.cpp,
+// tests/{vision,motif,conic}/program_test.cpp and tests/platform (programs
+// linked with start-up code that changes the floating-point state).
 //
 // A file size limit is met as a failed write, memory that runs out is said,
 // never an abort; the input is reopened on standard input, the output file is
@@ -25,6 +26,7 @@
 #include "toolkit/platform.hpp"
 
 namespace cli {
+
 // The state of x87's default control word, whatever start-up code the
 // program was linked with (-mpc32 and -mpc64 lower the x87 precision;
 // fast-math's start-up object sets flush-to-zero): round to nearest, every

@@ -106,6 +106,7 @@ inline bool moveDescriptor(int fd, int to) {
   return false;
 }
 
+// Windows, by the C runtime's own names, and POSIX (WASI among them).
 #if defined(_WIN32)
 inline int getByte(std::FILE* in) { return _getc_nolock(in); }
 inline bool failed(std::FILE* f) { return std::ferror(f) != 0; }
@@ -153,7 +154,7 @@ inline bool cutTo(int fd, long long n) {
   return _chsize_s(fd, n) == 0 && _lseeki64(fd, n, SEEK_SET) == n;
 }
 inline long long offset(int, std::FILE* f) { return _ftelli64(f); }
-#else
+#else   // POSIX
 inline int getByte(std::FILE* in) { return getc_unlocked(in); }
 inline bool failed(std::FILE* f) { return ferror_unlocked(f) != 0; }
 inline void binaryMode(std::FILE*) {}
@@ -187,7 +188,7 @@ inline long long offset(int fd, std::FILE* f) {
   if (flags >= 0 && (flags & O_APPEND) != 0 && fstat(fd, &s) == 0) return s.st_size;
   return ftello(f);
 }
-#endif
+#endif  // POSIX
 
 inline void ignoreFileSizeSignal() {
 #if defined(SIGXFSZ)
