@@ -23,7 +23,9 @@ enum class Opened { kOk, kIsInput, kFailed };
 
 // freopen(name, "w", out), but the file is emptied only once it is known not
 // to be the file `in` reads; kIsInput leaves it as it was, kFailed sets errno.
-inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
+// Out of line: inlined into main, it moved the code after main and cost the
+// one-file vision 2% of its time.
+[[gnu::noinline]] inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
   const int fd = OS::create(name);
   if (fd < 0) return Opened::kFailed;
   const int to = fileno(out);
