@@ -5,81 +5,38 @@
 // The cut back is made where the output is a regular file.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "cli/platform.hpp"
+#include "toolkit/platform.hpp"
 
 namespace cli {
 
-namespace os {
-#if defined(_WIN32)
-inline bool regular(int fd) {
-  struct _stat64 s;
-  return _fstat64(fd, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
-}
-inline bool cutTo(int fd, long long n) {
-  return _chsize_s(fd, n) == 0 && _lseeki64(fd, n, SEEK_SET) == n;
-}
-inline long long start(int, std::FILE* f) { return _ftelli64(f); }
-inline int create(const char* name) {
-  return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-#else
-inline bool regular(int fd) {
-  struct stat s;
-  return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
-}
-inline bool cutTo(int fd, long long n) {
-  return ftruncate(fd, static_cast<off_t>(n)) == 0 &&
-         lseek(fd, static_cast<off_t>(n), SEEK_SET) == static_cast<off_t>(n);
-}
-// Where the lines begin: the end of a file opened for appending (`>>`),
-// whatever the offset says, else the stream's position.
-inline long long start(int fd, std::FILE* f) {
-  struct stat s;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_APPEND) != 0 && fstat(fd, &s) == 0) return s.st_size;
-  return ftello(f);
-}
-inline int create(const char* name) { return open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
-#endif
-}  // namespace os
-
 // Whether two streams are one regular file, through a link or not.
 inline bool sameFile(std::FILE* a, std::FILE* b) {
-  return fileno(a) >= 0 && fileno(b) >= 0 && platform::sameFile(fileno(a), fileno(b));
+  return fileno(a) >= 0 && fileno(b) >= 0 && OS::sameFile(fileno(a), fileno(b));
 }
 
 enum class Opened { kOk, kIsInput, kFailed };
 
 // freopen(name, "w", out), but the file is emptied only once it is known not
 // to be the file `in` reads; kIsInput leaves it as it was, kFailed sets errno.
-inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
-  const int fd = os::create(name);
+// Out of line: inlined into main, it moved the code after main and cost the
+// one-file vision 2% of its time.
+[[gnu::noinline]] inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
+  const int fd = OS::create(name);
   if (fd < 0) return Opened::kFailed;
   const int to = fileno(out);
   Opened r = Opened::kOk;
-  if (fileno(in) >= 0 && platform::sameFile(fd, fileno(in)))
+  if (fileno(in) >= 0 && OS::sameFile(fd, fileno(in)))
     r = Opened::kIsInput;
-  else if ((os::regular(fd) && !os::cutTo(fd, 0)) || to < 0)
+  else if ((OS::regular(fd) && !OS::cutTo(fd, 0)) || to < 0)
     r = Opened::kFailed;
   else if (fd != to)  // fd closed either way
-    return platform::moveDescriptor(fd, to) ? Opened::kOk : Opened::kFailed;
-  const int saved = errno;
-  if (fd != to) close(fd);
-  errno = saved;
+    return OS::moveDescriptor(fd, to) ? Opened::kOk : Opened::kFailed;
+  if (fd != to) OS::close(fd);
   return r;
 }
 
@@ -88,7 +45,7 @@ inline Opened openOutput(const char* name, std::FILE* in, std::FILE* out) {
 class Lines {
  public:
   explicit Lines(std::FILE* out) : out_(out), fd_(fileno(out)) {
-    if (fd_ >= 0 && os::regular(fd_)) start_ = os::start(fd_, out);
+    if (fd_ >= 0 && OS::regular(fd_)) start_ = OS::offset(fd_, out);
   }
 
   // `size` bytes holding `lines` whole lines, written and flushed.
@@ -101,7 +58,7 @@ class Lines {
       return true;
     }
     error_ = errno;
-    cut_ = start_ >= 0 && os::cutTo(fd_, start_ + bytes_);
+    cut_ = start_ >= 0 && OS::cutTo(fd_, start_ + bytes_);
     return false;
   }
 

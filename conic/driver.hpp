@@ -22,9 +22,9 @@
 #include <new>
 #include <string>
 
+#include "cli/memory.hpp"
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
-#include "cli/platform.hpp"
 #include "conic/conic.hpp"
 
 namespace conic::detail {
@@ -109,7 +109,7 @@ template <class Source>
 int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   const cli::Messages say{"conic", inName};
   Count c;
-  if (const int lacking = platform::guardMemory(
+  if (const int lacking = cli::guardMemory(
           [&] { c = src.count(); },
           [&] {
             return say.fail(err, "out of memory reading the number of tests from \"%s\"", inName);
@@ -134,7 +134,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
 
   // Verdicts are on the heap: a chunk is too large for some stacks.
   std::unique_ptr<Verdicts> verdicts;
-  if (const int lacking = platform::guardMemory(
+  if (const int lacking = cli::guardMemory(
           [&] { verdicts = std::make_unique<Verdicts>(out); },
           [&] { return say.fail(err, "out of memory before test 1 of %d", count); }))
     return lacking;
@@ -148,7 +148,7 @@ int drive(Source& src, std::FILE* out, std::FILE* err, const char* inName, const
     const Conic before2 = C2;
     for (int k = 0; k < 12 && !stuck; ++k) {
       Read r = Read::kOk;
-      if (const int lacking = platform::guardMemory(
+      if (const int lacking = cli::guardMemory(
               [&] { r = src.number(*kFields[k]); },
               [&] {
                 // As for a read error: the test cut off gets no verdict.

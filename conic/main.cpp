@@ -28,7 +28,7 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::setFloatingPoint();  // before anything is computed
+  cli::setFloatingPoint();  // before anything is computed
   using conic::kInputName, conic::kOutputName;
   if (const int s = cli::start(argc, argv, "conic", kHelp, kInputName); s != cli::kRun) return s;
   if (cli::startOutput("conic", kOutputName, kInputName) != cli::kRun) return 1;

@@ -58,7 +58,7 @@ class ReaderSource {
 template <class Bytes>
 int runOn(Bytes& bytes, std::FILE* out, std::FILE* err, const char* inName, const char* outName) {
   std::unique_ptr<ReaderSource> src;
-  const int lacking = platform::guardMemory(
+  const int lacking = cli::guardMemory(
       [&] { src = std::make_unique<ReaderSource>(&Bytes::fill, &bytes); },
       [&] {
         return cli::Messages{"conic", inName}.fail(err, "out of memory before the number of tests");

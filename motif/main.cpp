@@ -29,7 +29,7 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::setFloatingPoint();  // before anything is computed
+  cli::setFloatingPoint();  // before anything is computed
   if (const int s = cli::start(argc, argv, "motif", kHelp, motif::kInputName); s != cli::kRun)
     return s;
   // `motif >> in.txt` would read its own lines back.

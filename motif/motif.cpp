@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
+#include "cli/memory.hpp"
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
-#include "cli/platform.hpp"
 #include "scan/window.hpp"
 #include "toolkit/cg.hpp"
 #include "toolkit/globals.hpp"
@@ -167,14 +167,14 @@ int runOn(scan::Reader& in, std::FILE* out, std::FILE* err) {
 
     int missing = 0;
     const int lacking =
-        platform::guardMemory([&] { missing = solve(in); },
-                              [&] {
-                                const int row = current_row;
-                                const int rows_total = n;
-                                reset();  // the tables' memory back before anything else is done
-                                return kSay.fail(err, "test case %d: out of memory at row %d of %d",
-                                                 test, row, rows_total);
-                              });
+        cli::guardMemory([&] { missing = solve(in); },
+                         [&] {
+                           const int row = current_row;
+                           const int rows_total = n;
+                           reset();  // the tables' memory back before anything else is done
+                           return kSay.fail(err, "test case %d: out of memory at row %d of %d",
+                                            test, row, rows_total);
+                         });
     if (lacking != 0) return lacking;
     // A read error: no line from the rows it cut off.
     if (in.error())
@@ -203,7 +203,7 @@ template <class Bytes>
 int runFrom(Bytes& bytes, std::FILE* out, std::FILE* err) {
   current_test = 1;
   int status = 0;
-  const int lacking = platform::guardMemory(
+  const int lacking = cli::guardMemory(
       [&] {
         scan::Reader in(&Bytes::fill, &bytes);
         status = runOn(in, out, err);

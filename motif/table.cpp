@@ -63,7 +63,7 @@ void Table::split(Leaf* leaf, int pos, int key, std::uint32_t index, Inner** pat
   const int need = leaf == nullptr ? 1 : level + (level > height_ ? 1 : 0);
   void* spare[20];
   int got = 0;
-  platform::undoOnThrow(
+  cli::undoOnThrow(
       [&] {
         for (; got < need; ++got)
           spare[got] = ::operator new(std::max(sizeof(Leaf), sizeof(Inner)));

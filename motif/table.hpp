@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/platform.hpp"
+#include "cli/memory.hpp"
 
 namespace motif {
 
@@ -180,15 +180,14 @@ inline std::pair<std::uint32_t, bool> Table::findOrInsert(int key, Entry init) {
   const int pos = leaf != nullptr ? lower(leaf, key) : 0;
   if (leaf != nullptr && pos < leaf->count && leaf->keys[pos] == key)
     return {leaf->index[pos], false};
-  if (values_.size() >= UINT32_MAX) platform::memoryRanOut();
+  if (values_.size() >= UINT32_MAX) cli::memoryRanOut();
   const auto index = static_cast<std::uint32_t>(values_.size());
   values_.emplace_back(key, init);  // first, so that a failure leaves the tree as it was
   if (leaf != nullptr && leaf->count < kLeafKeys) {
     put(leaf, pos, key, index);
     return {index, true};
   }
-  platform::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); },
-                        [&] { values_.pop_back(); });
+  cli::undoOnThrow([&] { split(leaf, pos, key, index, path, slots); }, [&] { values_.pop_back(); });
   return {index, true};
 }
 inline Table::iterator Table::begin() const { return const_cast<Table*>(this)->begin(); }

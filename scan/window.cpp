@@ -4,18 +4,13 @@
 // fuzz/scanner_fuzz.cpp.
 #include "scan/window.hpp"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
 
-#include "cli/platform.hpp"
+#include "cli/memory.hpp"
+#include "toolkit/platform.hpp"
 
 namespace scan {
 
@@ -23,7 +18,7 @@ Reader::Reader(Fill fill, void* source, size_t window)
     : fill_(fill), source_(source), cap_(window < 1 ? 1 : window), window_(cap_) {
   // Zeroed: the blocks read bytes after the last one read in.
   buf_ = static_cast<char*>(std::calloc(cap_ + kPad, 1));
-  if (buf_ == nullptr) platform::memoryRanOut();
+  if (buf_ == nullptr) cli::memoryRanOut();
 }
 
 Reader::Reader(char* bytes, size_t size)
@@ -68,7 +63,7 @@ bool Reader::more() {
     // large blocks), so no second copy is held while it grows.
     const size_t wider = cap_ + std::max(window_, cap_ / 16);
     char* grown = static_cast<char*>(std::realloc(buf_, wider + kPad));
-    if (grown == nullptr) platform::memoryRanOut();
+    if (grown == nullptr) cli::memoryRanOut();
     std::memset(grown + cap_, 0, wider - cap_ + kPad);
     buf_ = grown;
     cap_ = wider;
@@ -160,13 +155,7 @@ long Source::fill(void* self, char* dst, size_t cap) {
   long n = 0;
   if (s->f_ == nullptr) {
     if (s->ended_) return 0;
-#if defined(_WIN32)
-    do n = _read(s->fd_, dst, static_cast<unsigned>(std::min<size_t>(cap, 1 << 30)));
-    while (n < 0 && errno == EINTR);
-#else
-    do n = static_cast<long>(::read(s->fd_, dst, cap));
-    while (n < 0 && errno == EINTR);
-#endif
+    n = OS::read(s->fd_, dst, cap);
     s->ended_ = n == 0;
     return n;
   }

@@ -19,7 +19,7 @@
 // A caller that must not take a read error for the end of input tests the
 // indicator after each call: one flag test per number, nothing per byte.
 //
-// Cost per byte: one unlocked getc (toolkit/stdio_fast.hpp), one comparison, at most one
+// Cost per byte: one unlocked getc (toolkit/platform.hpp), one comparison, at most one
 // multiply-add.
 #pragma once
 
@@ -27,21 +27,21 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "toolkit/stdio_fast.hpp"
+#include "toolkit/platform.hpp"
 
 namespace IO::detail {
 
 template <class Int>
 inline bool readIntImpl(Int& x, std::FILE* in) {
   using U = std::make_unsigned_t<Int>;
-  int c = IO::getByte(in);
+  int c = OS::getByte(in);
   // EOF (-1) is below '0' too, so it costs nothing until a byte is skipped.
   while (static_cast<signed char>(c) < '0') {
     if (c == EOF) return false;
-    c = IO::getByte(in);
+    c = OS::getByte(in);
   }
   U v = static_cast<U>(c - '0');
-  for (c = IO::getByte(in); static_cast<unsigned>(c - '0') < 10u; c = IO::getByte(in))
+  for (c = OS::getByte(in); static_cast<unsigned>(c - '0') < 10u; c = OS::getByte(in))
     v = static_cast<U>(v * 10u + static_cast<U>(c - '0'));
   x = static_cast<Int>(v);  // modular since C++20
   return true;

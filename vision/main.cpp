@@ -25,7 +25,7 @@ constexpr cli::Help kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::setFloatingPoint();  // before anything is computed
+  cli::setFloatingPoint();  // before anything is computed
   using vision::kInputName, vision::kOutputName;
   if (const int s = cli::start(argc, argv, "vision", kHelp, kInputName); s != cli::kRun) return s;
   if (cli::startOutput("vision", kOutputName, kInputName) != cli::kRun) return 1;

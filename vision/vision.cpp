@@ -10,13 +10,13 @@
 #include <new>
 #include <string>
 
+#include "cli/memory.hpp"
 #include "cli/messages.hpp"
 #include "cli/output.hpp"
-#include "cli/platform.hpp"
 #include "toolkit/globals.hpp"
+#include "toolkit/platform.hpp"
 #include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
-#include "toolkit/stdio_fast.hpp"
 
 // vision carries the toolkit's MT with this starting value; nothing reads it.
 int MT::n = 10;
@@ -76,7 +76,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   // reason, tells them apart. The number it cut off is never used.
   Count count{};
   bool got = readCount(count, in);
-  if (IO::failed(in)) return kSay.cannotRead(err, errno, "the number of positions");
+  if (OS::failed(in)) return kSay.cannotRead(err, errno, "the number of positions");
   if (!got) return kSay.fail(err, "the input is empty: expected the number of positions");
   // Refused before any array is written.
   if (count.value < 0 || count.value > kMaxN)
@@ -85,11 +85,11 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   n = count.value;
   for (int i = 1; i <= n; ++i) {
     got = readInt(A[i], in);
-    if (IO::failed(in)) return kSay.cannotRead(err, errno, "height %d of %d", i, n);
+    if (OS::failed(in)) return kSay.cannotRead(err, errno, "height %d of %d", i, n);
     if (!got) return kSay.fail(err, "the input ends after %d of %d heights", i - 1, n);
   }
 
-  const int lacking = platform::guardMemory(
+  const int lacking = cli::guardMemory(
       [] {
         // All n thresholds at once: growing B step by step would need half as
         // much again while it copies.
@@ -102,7 +102,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
 
   Count queries{};
   got = readCount(queries, in);
-  if (IO::failed(in)) return kSay.cannotRead(err, errno, "the number of queries");
+  if (OS::failed(in)) return kSay.cannotRead(err, errno, "the number of queries");
   if (!got) return kSay.fail(err, "the input ends before the number of queries");
   if (queries.value < 0)
     return kSay.fail(err, "%s; it must be 0 or more",
@@ -112,7 +112,7 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
   for (std::int32_t i = 0; i < q; ++i) {
     std::int64_t x = 0;
     got = readInt(x, in);
-    if (IO::failed(in)) return kSay.cannotRead(err, errno, "query %d of %d", i + 1, q);
+    if (OS::failed(in)) return kSay.cannotRead(err, errno, "query %d of %d", i + 1, q);
     if (!got) return kSay.fail(err, "the input ends after %d of %d queries", i, q);
     if (!writeLine(lines, countBelow(x)))
       return kSay.fail(err, "cannot write answer %d of %d to \"%s\": %s; %s", i + 1, q, kOutputName,

@@ -3,7 +3,8 @@
 # libc++ and lld, run under Node's node:wasi by scripts/wasi-run. long double
 # is binary128 there, so the programs compute in the software extended type.
 # These libraries are built without C++ exceptions, and WASI has no signals
-# and no dup2: the programs take their WASI paths (cli/platform.hpp).
+# and no dup2: the programs take their WASI paths
+# (toolkit/platform.hpp, cli/memory.hpp).
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/platform)

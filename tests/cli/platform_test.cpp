@@ -3,13 +3,13 @@
 // left (a lowered x87 precision, flush-to-zero, another rounding, unmasked
 // exceptions), it ends as x87's default control word has it. Runs on every
 // platform whose unit tests run, under emulation too.
-#include "cli/platform.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cfloat>
 #include <cstdint>
+
+#include "cli/program.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(CliFloatingPointState, StartUpStateIsSetBackToTheDefaultControlWord) {
 #if defined(__i386__) || defined(__x86_64__)
   ASSERT_NE(x87ControlWord() & 0x0300u, 0x0300u);  // the spoiling took
 #endif
-  platform::setFloatingPoint();
+  cli::setFloatingPoint();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 #if defined(__i386__) || defined(__x86_64__)
   // Precision 64 bits, round to nearest, every exception masked.

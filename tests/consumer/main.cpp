@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Prints the Z-function of a few words, whether a few segment pairs meet, and
+// Prints the Z-function of a few words, whether a few segment pairs meet,
 // CG's products and signs where a lowered x87 precision, flush-to-zero or a
-// long double rounded to a double would change them. Built with
+// long double rounded to a double would change them, and the numbers readInt
+// takes from a file (the reader needs the installed platform header, nothing
+// of the programs'). Built with
 // CONSUMER_SETS_STATE, it sets the floating-point state the headers need
 // first, as a program linked with start-up code that changes it must.
 #include <cfenv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "toolkit/cg.hpp"
+#include "toolkit/reader.hpp"
 #include "toolkit/sl.hpp"
 
 int main() {
@@ -50,5 +54,13 @@ int main() {
   volatile long double ulp = 0x1p-90L;
   const long double v = 1e-9 + ulp;
   std::printf("sgn(1e-9 + 2^-90): %d, sgn(-(1e-9 + 2^-90)): %d\n", CG::sgn(v), CG::sgn(-v));
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr || std::fputs("  42 -7 x5\n", f) < 0) return 1;
+  std::rewind(f);
+  std::int32_t x = 0;
+  std::printf("readInt:");
+  while (readInt(x, f)) std::printf(" %d", static_cast<int>(x));
+  std::printf("%s\n", std::ferror(f) ? " (a read failed)" : "");
+  std::fclose(f);
   return 0;
 }
