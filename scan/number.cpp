@@ -93,6 +93,11 @@ bool lexHex(const char* q, const char* e, bool final, Number& n) {
   return true;
 }
 
+int NumberReader::scanAfterRefills(double& x) {
+  if (!nextAfterRefills(&Floating::lex<Unmarked<>>)) return -1;
+  return toDouble(token_, x) ? 1 : 0;
+}
+
 bool convertBytes(const Number& n, double& x) {
   if (n.kind == Number::kNone) return false;
   if (n.kind == Number::kHex) return viaStrtod(n.first, n.last, x);

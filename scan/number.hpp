@@ -35,12 +35,59 @@ namespace scan {
 struct Marked {
   static constexpr bool kMarked = true;
   const char* at;
-  u64 digits;
+  // The bytes that are no digits.
+  u64 others;
   const char* stop;
   size_t operator()(const char* q, const char*) const {
-    return static_cast<size_t>(std::countr_zero(~digits >> (q - at)));
+    return static_cast<size_t>(std::countr_zero(others >> (q - at)));
   }
 };
+
+#if defined(__SSE2__)
+// 5^-k modulo 2^64, k = 0..16: a multiple of 5^k times it is the multiple's
+// quotient. Newton's step doubles the low bits that are right (5 * 5 = 1
+// modulo 8).
+inline constexpr auto kInverse5 = [] {
+  std::array<u64, 17> t{};
+  u64 p = 1;
+  for (u64& x : t) {
+    u64 y = p;
+    for (int i = 0; i < 6; ++i) y *= 2 - p * y;
+    x = y;
+    p *= 5;
+  }
+  return t;
+}();
+// 16 bytes of ones, then 16 of zeros: n kept from kKeep + 16 - n.
+alignas(32) inline constexpr char kKeep[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, -1, -1};
+// The value of the n (at most 16) digits at p with no branch on n, which
+// varies from token to token: the 16 bytes from p, those after the digits
+// made zeros, by pairs, fours and eights; then that value, the digits' times
+// 10^(16 - n), divided exactly. Reads 16 bytes.
+inline u64 sixteen(const char* p, size_t n) {
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
+  const __m128i v = _mm_and_si128(
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0')), keep);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ten = _mm_set1_epi32(0x0001000A);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), ten),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), ten));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  return ((u64{high} * 100000000 + low) >> (16 - n)) * kInverse5[16 - n];
+}
+#endif
+
+// The value of the n (at most 19) digits of a fraction at p.
+inline u64 fractionValue(const char* p, size_t n) {
+#if defined(__SSE2__)
+  if (n <= 16) return sixteen(p, n);
+#endif
+  return value(p, n);
+}
 
 // The rest of Floating::lex, out of line: a token of no digits before its end
 // or its "." (nan, inf, a sign alone, a byte that begins no number), and a
@@ -67,7 +114,9 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     n.last = n.valueLast = r;
     return true;
   }
-  char c = r < e ? *r : '\0';
+  // Marked runs end before the white space at runs.stop, before e.
+  constexpr bool kInside = Runs::kMarked;
+  char c = kInside || r < e ? *r : '\0';
   const bool hex = (c | 0x20) == 'x' && n.digits == 1 && *q == '0';
   if (hex || (c != '.' && n.digits == 0)) [[unlikely]] {
     if constexpr (Runs::kMarked) return false;
@@ -77,10 +126,10 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     const char* const f = r + 1;
     const size_t fraction = runs(f, e);
     n.digits += static_cast<i64>(fraction);
-    if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + value(f, fraction);
+    if (n.digits <= 19) n.significand = n.significand * kTen[fraction] + fractionValue(f, fraction);
     n.power = -static_cast<i64>(fraction);
     r = f + fraction;
-    c = r < e ? *r : '\0';
+    c = kInside || r < e ? *r : '\0';
     // "." and "-.": consumed, no number.
     if (n.digits == 0) n.kind = Number::kNone;
     if (r == runs.stop) {
@@ -91,15 +140,16 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
   n.valueLast = r;
   if ((c | 0x20) == 'e' && n.digits > 0) {
     const char* s = r + 1;
-    const bool down = s < e && *s == '-';
-    s += s < e && (*s == '-' || *s == '+');
+    const bool down = (kInside || s < e) && *s == '-';
+    s += (kInside || s < e) && (*s == '-' || *s == '+');
     const size_t digits = runs(s, e);
     if (digits > 0) {
       // Beyond 9 digits it saturates: with at most 19 significant digits
       // the value is then 0 or infinite; with more the bytes decide.
       i64 v = 2'000'000'000;
-      if (digits <= 9) {
-        v = static_cast<i64>(value(s, digits));
+      if (digits <= 8) {
+        // One step for every length: a branch on it would be mispredicted.
+        v = static_cast<i64>(lead(word(s), digits));
       } else {
         const char* d = s;
         while (d < s + digits && *d == '0') ++d;
@@ -112,19 +162,18 @@ inline bool Floating::lex(const char* p, const char* e, bool final, Number& n, R
     }
     r = s + digits;
   }
-  if (r == e && !final) return false;
+  if (!kInside && r == e && !final) return false;
   n.last = r;
   return true;
 }
 
-inline constexpr double kSigns[2] = {1, -1};
-// 1e0 to 1e22, each exact.
+// 1e0 to 1e22, each exact, and their negatives.
 inline constexpr auto kExact = [] {
-  std::array<double, 23> t{};
+  std::array<std::array<double, 23>, 2> t{};
   double v = 1;
-  for (double& x : t) {
-    x = v;
-    v *= 10;
+  for (size_t i = 0; i < 23; ++i, v *= 10) {
+    t[0][i] = v;
+    t[1][i] = -v;
   }
   return t;
 }();
@@ -138,16 +187,23 @@ inline bool toDouble(const Number& n, double& x) {
   if (n.kind == Number::kDecimal && n.digits <= 19) [[likely]] {
     const u64 m = n.significand;
     const i64 power = n.power;
-    if (m <= u64{1} << 53 && power >= -22 && power <= 22) {
-      // One rounding of exact operands.
-      double v = static_cast<double>(m);
-      if (power < 0)
-        v /= kExact[static_cast<size_t>(-power)];
-      else
-        v *= kExact[static_cast<size_t>(power)];
-      // The sign without a branch, which random signs would mispredict.
-      x = v * kSigns[n.negative];
+    if (power >= -22 && power <= 22) {
+      if (m <= u64{1} << 53) {
+        // One rounding of exact operands, the power's sign the number's: a
+        // branch on random signs would be mispredicted.
+        const auto& scale = kExact[n.negative];
+        const auto v = static_cast<double>(m);
+        x = power < 0 ? v / scale[static_cast<size_t>(-power)]
+                      : v * scale[static_cast<size_t>(power)];
+        return true;
+      }
+#if SOLVERS_FAST_FLOAT
+      // More than 53 bits: with a power within 22, Eisel-Lemire's product
+      // decides every case, so the test for one it leaves open goes.
+      fast_float::to_float(
+          n.negative, fast_float::compute_float<fast_float::binary_format<double>>(power, m), x);
       return true;
+#endif
     }
 #if SOLVERS_FAST_FLOAT
     const fast_float::adjusted_mantissa am =
@@ -159,9 +215,12 @@ inline bool toDouble(const Number& n, double& x) {
     }
 #endif
   }
-  // A copy: n itself stays out of memory.
+  // Copies, so that n and x themselves stay out of memory.
   const Number copy = n;
-  return convertBytes(copy, x);
+  double y = 0;
+  if (!convertBytes(copy, y)) return false;
+  x = y;
+  return true;
 }
 
 // The reader for numbers one after another: the white space and the digits
@@ -174,16 +233,21 @@ class NumberReader : public Reader {
  public:
   using Reader::Reader;
 
+  // The next token from the marks, made anew from the next byte once when
+  // they do not hold it whole; false if they still do not, for
+  // scanAfterRefills.
   template <class L>
   bool next(Number& n) {
-    if (marked<L>(n)) return true;
-    mark(pos_);
-    if (marked<L>(n)) return true;
-    // Out of line, the record into token_ and copied: n stays out of memory.
-    if (!nextAfterRefills(&L::template lex<Unmarked<>>)) return false;
-    n = token_;
-    return true;
+    for (bool fresh = false;; fresh = true) {
+      if (marked<L>(n)) [[likely]]
+        return true;
+      if (fresh) return false;
+      mark(pos_);
+    }
   }
+  // scanDouble's rest, out of line: the token lexed with runs found as
+  // needed, refilling, and converted.
+  int scanAfterRefills(double& x);
 
  private:
   // The next token from the marks, if they hold it whole.
@@ -191,55 +255,66 @@ class NumberReader : public Reader {
   bool marked(Number& n) {
     if (starts_ == 0) [[unlikely]]
       return false;
-    const size_t start = blockAt_ + static_cast<size_t>(std::countr_zero(starts_));
-    const u64 after = spaces_ >> (start - blockAt_);
+    // The token's start and the white space after it, in the block (before
+    // end_, which no white space of the marks reaches).
+    const auto start = static_cast<size_t>(std::countr_zero(starts_));
+    const u64 after = spaces_ >> start;
     if (after == 0) [[unlikely]]
       return false;
-    const size_t stop = start + static_cast<size_t>(std::countr_zero(after));
-    if (stop >= end_ ||
-        !L::lex(buf_ + start, buf_ + end_, false, n, Marked{buf_ + blockAt_, digits_, buf_ + stop}))
-      return false;
+    const char* const at = buf_ + blockAt_;
+    const char* const stop = at + start + static_cast<size_t>(std::countr_zero(after));
+    if (!L::lex(at + start, buf_ + end_, false, n, Marked{at, others_, stop})) return false;
     starts_ &= starts_ - 1;
-    tokenAt_ = base_ + start;
-    // A token that ended before the white space after it leaves the marks.
-    if (n.last != buf_ + stop) [[unlikely]] {
+    tokenAt_ = blockAt_ + start;
+    // A token that ended before the white space after it leaves the marks
+    // (by a branch: the next token's start waits for no lexing of this one).
+    if (n.last != stop) [[unlikely]] {
       pos_ = static_cast<size_t>(n.last - buf_);
       starts_ = 0;
       return true;
     }
-    pos_ = stop;
+    pos_ = static_cast<size_t>(stop - buf_);
     return true;
   }
 
   // The white space and the digits of the 64 bytes from i; the bytes from
-  // end_ on count as white space.
+  // end_ on count as neither, so that a token the marks hold ends before
+  // end_ and its lexer reads no byte from there.
   void mark(size_t i) {
-    blockAt_ = i;
-    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
-    spaces_ = past;
-    digits_ = 0;
+    // In locals: a store to a member could alias the bytes read.
+    const char* const at = buf_ + i;
+    u64 spaces = 0;
+    u64 digits = 0;
     for (size_t k = 0; k < 64; k += 16) {
-      spaces_ |= u64{Blocks::mask(buf_ + i + k, '\t', 4, ' ')} << k;
-      digits_ |= u64{Blocks::mask(buf_ + i + k, '0', 9, '0')} << k;
+      spaces |= u64{Blocks::mask(at + k, '\t', 4, ' ')} << k;
+      digits |= u64{Blocks::mask(at + k, '0', 9, '0')} << k;
     }
-    digits_ &= ~past;
+    const u64 past = end_ - i < 64 ? ~u64{0} << (end_ - i) : 0;
+    blockAt_ = i;
+    spaces_ = spaces & ~past;
+    others_ = ~digits | past;
     // Where a byte that is not white space follows white space, or i.
     starts_ = ~spaces_ & (spaces_ << 1 | 1);
   }
 
-  // The white space and the digits of the 64 bytes from blockAt_ (bit i:
-  // byte blockAt_ + i); the token starts are the Reader's starts_.
+  // The white space and the bytes other than digits of the 64 bytes from
+  // blockAt_ (bit i: byte blockAt_ + i); the token starts are the Reader's
+  // starts_.
   size_t blockAt_ = 0;
   u64 spaces_ = 0;
-  u64 digits_ = 0;
+  u64 others_ = 0;
 };
 
 // fscanf(in, "%lf", &x): 1 with x stored; 0 (no number) or -1 (the input
 // ended before one began) with x unchanged. token() is not set.
 inline int scanDouble(NumberReader& in, double& x) {
   Number n;
-  if (!in.next<Floating>(n)) return -1;
-  return toDouble(n, x) ? 1 : 0;
+  if (in.next<Floating>(n)) [[likely]]
+    return toDouble(n, x) ? 1 : 0;
+  double y = 0;
+  const int got = in.scanAfterRefills(y);
+  if (got == 1) x = y;
+  return got;
 }
 
 }  // namespace scan

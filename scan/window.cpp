@@ -45,6 +45,9 @@ bool Reader::more() {
     std::memmove(buf_, buf_ + pos_, end_ - pos_);
     base_ += pos_;
     end_ -= pos_;
+    // The last token's start moves with the bytes; one begun before them
+    // (a word consumed across refills) wraps to a value pos_ never takes.
+    tokenAt_ -= pos_;
     pos_ = 0;
     // A long token is behind: its memory goes back.
     if (cap_ > window_ && end_ <= window_) {
@@ -79,7 +82,7 @@ bool Reader::more() {
 bool Reader::skipSpace() {
   for (;;) {
     while (pos_ < end_ && isSpace(buf_[pos_])) ++pos_;
-    tokenAt_ = consumed();
+    tokenAt_ = pos_;
     if (pos_ < end_) return true;
     if (!more()) return false;
   }
@@ -90,7 +93,7 @@ bool Reader::nextAfterRefills(Lex<Unmarked<>> lex) {
   if (!skipSpace()) return false;
   // The token from its start again, with the bytes after the window's.
   while (!lex(buf_ + pos_, buf_ + end_, eof_ || error_, token_, {})) more();
-  tokenAt_ = consumed();
+  tokenAt_ = pos_;
   pos_ = static_cast<size_t>(token_.last - buf_);
   return true;
 }

@@ -78,13 +78,15 @@ struct Words {
 
 #if defined(__SSE2__)
 struct Sse2 {
-  // Per byte v - a <= k, unsigned; or v == b.
+  // Per byte v - a <= k, unsigned, as v - a - 128 < k - 127, signed; or v == b
+  // (no step where b is among the others).
   static unsigned mask(const char* p, char a, char k, char b) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(a));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(k)), x),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(b)))));
+    __m128i in = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(a ^ 0x80))),
+                                _mm_set1_epi8(static_cast<char>(k - 127)));
+    if (static_cast<unsigned char>(b - a) > static_cast<unsigned char>(k))
+      in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(b)));
+    return static_cast<unsigned>(_mm_movemask_epi8(in));
   }
 };
 using Blocks = Sse2;
@@ -272,7 +274,7 @@ class Reader {
   u64 consumed() const { return base_ + pos_; }
   // The last scan consumed nothing but white space: a failed scan that did
   // so leaves the input as it was, so every later scan fails the same way.
-  bool consumedOnlySpace() const { return consumed() == tokenAt_; }
+  bool consumedOnlySpace() const { return pos_ == tokenAt_; }
   // The window's size now: the first size, or wider while a long token
   // needs it.
   size_t windowSize() const { return cap_; }
@@ -294,12 +296,13 @@ class Reader {
   char* buf_;
   // The first size, kept between long tokens.
   size_t window_;
-  // The next byte to consume, and the end of the bytes in the window.
+  // The next byte to consume, the end of the bytes in the window, and where
+  // the last token began (moved with the window's bytes).
   size_t pos_ = 0;
   size_t end_ = 0;
-  // Bytes dropped from the window's front; where the last token began.
+  size_t tokenAt_ = 0;
+  // Bytes dropped from the window's front.
   u64 base_ = 0;
-  u64 tokenAt_ = 0;
   // Where the marks of scan::NumberReader say the tokens not yet scanned
   // begin; none once any other scan or a refill has moved pos_.
   u64 starts_ = 0;

@@ -19,7 +19,8 @@ COMMON = {
 }
 
 CASES = [
-    # name, files, sources in order, expected: ("ok", program output) or ("refused", message part)
+    # name, files, sources in order, expected: ("ok", program output[, text written]) or
+    # ("refused", message part)
     ("headers once, includes beside the file and under the root",
      {"a.cpp": '#include "lib/deep.hpp"\n#include "lib/util.hpp"\nint a() { return four(3); }\n',
       "main.cpp": '#include <cstdio>\n#include "lib/util.hpp"\nint a();\n'
@@ -94,6 +95,16 @@ CASES = [
                   '    } else {\n      s -= 1;\n    }\n  }\n'
                   '  std::printf("%d %d %s", s, *first(a, s), w);\n}\n'},
      ["main.cpp"], ("ok", "4 1 x { y ; z")),
+    # Code lines go on after `;`, `{` and `}`; a directive, a line a backslash
+    # continues, a raw string and a block comment keep lines of their own.
+    ("code lines joined after ; { }, directives and raw strings on their own",
+     {"main.cpp": '#include <cstdio>\nint one = 1;\nint two = 2;\n#define THREE 3\n'
+                  'int three = THREE;\n#if 1\nint four = 4;\n#endif\n'
+                  '#define SUM(a, b) \\\n  ((a) + (b))\nint five = SUM(2, 3);\n'
+                  'const char* raw = R"x(a;\n#b)x";\nint six = 6; /* c */\nint seven = 7;\n'
+                  'int main() {\n  std::printf("%d %s", one + two + three + four + five + six + seven,\n'
+                  '              raw);\n}\n'},
+     ["main.cpp"], ("ok", "28 a;\n#b", "int one=1;int two=2;\n#define THREE 3\n")),
     # A branch on a build option of the CMake build is left out: the #else or
     # #elif stays, made the #if.
     ("branches on a build option left out",
@@ -181,7 +192,7 @@ CASES = [
 
 def main():
     failures = []
-    for name, files, sources, (kind, want) in CASES:
+    for name, files, sources, (kind, want, *written) in CASES:
         with tempfile.TemporaryDirectory() as root:
             for path, text in {**COMMON, **files}.items():
                 os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
@@ -210,6 +221,8 @@ def main():
                 problems.append("a quoted include is left")
             if "// dropped" in text:
                 problems.append("a comment line is left")
+            if written and written[0] not in text:
+                problems.append(f"{written[0]!r} is not written")
             if text.count("inline int twice") > 1 or text.count("#include <cstdio>") > 1:
                 problems.append("a header or a system include appears twice")
             exe = os.path.join(root, "p")

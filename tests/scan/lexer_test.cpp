@@ -112,6 +112,7 @@ TEST(ScanDigits, ValuesOfEveryLengthWhateverFollows) {
     for (std::size_t i = length; i < sizeof buf; ++i)
       buf[i] = static_cast<char>(kAround[g() % sizeof kAround]);
     ASSERT_EQ(scan::value(buf, length), want) << std::string(buf, length);
+    ASSERT_EQ(scan::fractionValue(buf, length), want) << std::string(buf, length);
   }
   // It reads 24 bytes.
   EXPECT_EQ(scan::value("9999999999999999999     ", 19), 9999999999999999999U);
@@ -175,7 +176,7 @@ std::string sameByEveryRun(const std::string& text) {
       if (stop == e || stop >= at + 64) continue;
       for (const u64 digits :
            {marks<scan::Words>(at, kClasses[0]), marks<scan::Blocks>(at, kClasses[0])}) {
-        const Lexed marked = lexWith<L>(p, e, final, scan::Marked{at, digits, stop});
+        const Lexed marked = lexWith<L>(p, e, final, scan::Marked{at, ~digits, stop});
         // From the marks, the rare forms are left to the other runs.
         if (marked.got && describe(marked, buf) != want)
           return "marked runs: " + describe(marked, buf) + "; word runs: " + want;
