@@ -20,24 +20,11 @@ qemu-aarch64 and node, first on PATH) are small shell scripts.
 """
 import os
 import shutil
-import stat
 import subprocess
 import sys
 import tempfile
 
-# Input file and output file (None: standard output) of each program.
-PROGRAMS = {"vision": ("vision05.in", "vision05.out"),
-            "motif": ("in.txt", None),
-            "conic": ("conic03.in", "conic03.out")}
-
-# A program's stand-in: its answer is a checksum of its input, so that
-# every input gives its own; an output that is the input is refused (the
-# system cases of wasm32 make links).
-PROGRAM = """#!/bin/sh
-if [ ! -e {input} ]; then echo '{name}: cannot open "{input}"' >&2; exit 1; fi
-if [ {output} -ef {input} ]; then echo '{name}: the output is the input' >&2; exit 1; fi
-cksum < {input} {redirect}
-"""
+from standins import PROGRAM, PROGRAMS, script
 
 # The reference build's x87 recorder, and the replay a target compiler
 # "builds": it passes when the recorded file is there.
@@ -122,13 +109,6 @@ case "$FAKE_FAULT" in
 esac
 exit $status
 """
-
-
-def script(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
 
 
 def tree(source, root):

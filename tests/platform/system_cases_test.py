@@ -17,20 +17,10 @@ programs do; the target compiler copies them.
 import importlib.machinery
 import importlib.util
 import os
-import stat
 import sys
 import tempfile
 
-# Input file and output file (None: standard output) of each program.
-PROGRAMS = {"vision": ("vision05.in", "vision05.out"),
-            "motif": ("in.txt", None),
-            "conic": ("conic03.in", "conic03.out")}
-
-PROGRAM = """#!/bin/sh
-if [ ! -e {input} ]; then echo '{name}: cannot open "{input}"' >&2; exit 1; fi
-if [ {output} -ef {input} ]; then echo '{name}: the output is the input' >&2; exit 1; fi
-cksum < {input} {redirect}
-"""
+from standins import PROGRAM, PROGRAMS, script
 
 CXX = """#!/bin/sh
 out=
@@ -57,13 +47,6 @@ case "$FAKE_FAULT" in
 esac
 exit $status
 """
-
-
-def script(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
 
 
 def load(source):
